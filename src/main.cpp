@@ -91,11 +91,15 @@ int main() {
   std::cout.flush();
   if (!std::cout) {
     const int reason = errno;
-    std::cerr << "prime-census: write error";
+    // The whole line goes out in one write, so that another writer to the
+    // same standard error cannot split it.
+    std::string line = "prime-census: write error";
     if (reason != 0) {
-      std::cerr << ": " << std::strerror(reason);
+      line += ": ";
+      line += std::strerror(reason);
     }
-    std::cerr << "\n";
+    line += "\n";
+    std::cerr << line;
     return 1;
   }
   return 0;
