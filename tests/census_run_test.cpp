@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,13 +25,16 @@ extern char** environ;
 
 namespace {
 
-enum class Output { Pipe, DevFull, Closed };
+// Where the child's standard output goes: a pipe read to its end, a pipe
+// whose reader has gone before the child writes, the full device, or nowhere.
+enum class Output { Pipe, PipeWithoutReader, DevFull, Closed };
 
 struct Launch {
   std::vector<std::string> arguments;
   bool stdinClosed = false;  // otherwise standard input is /dev/null
   bool emptyEnvironment = false;
   Output stdoutTo = Output::Pipe;
+  bool sigpipeIgnored = false;  // otherwise SIGPIPE is at its default
 };
 
 struct Outcome {
@@ -95,10 +100,26 @@ std::array<int, 2> closeOnExecPipe() {
   return ends;
 }
 
+// Sets the disposition of SIGPIPE in this process to `handler` and returns
+// the one it replaces.
+struct sigaction setSigpipe(void (*handler)(int)) {
+  struct sigaction wanted {};
+  wanted.sa_handler = handler;
+  checkErrno(sigemptyset(&wanted.sa_mask), "sigemptyset");
+  struct sigaction previous {};
+  checkErrno(sigaction(SIGPIPE, &wanted, &previous), "sigaction");
+  return previous;
+}
+
 Outcome run(const Launch& launch) {
   std::array<int, 2> outPipe{-1, -1};
-  if (launch.stdoutTo == Output::Pipe) {
+  if (launch.stdoutTo == Output::Pipe || launch.stdoutTo == Output::PipeWithoutReader) {
     outPipe = closeOnExecPipe();
+  }
+  if (launch.stdoutTo == Output::PipeWithoutReader) {
+    // Closed before the child starts, so its write is sure to find no reader.
+    close(outPipe[0]);
+    outPipe[0] = -1;
   }
   const std::array<int, 2> errPipe = closeOnExecPipe();
 
@@ -112,6 +133,7 @@ Outcome run(const Launch& launch) {
   }
   switch (launch.stdoutTo) {
     case Output::Pipe:
+    case Output::PipeWithoutReader:
       check(posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO), "adddup2");
       break;
     case Output::DevFull:
@@ -135,9 +157,28 @@ Outcome run(const Launch& launch) {
   argv.push_back(nullptr);
   std::array<char*, 1> noEnvironment{nullptr};
 
+  // An ignored SIGPIPE is passed on to the child by inheritance; otherwise
+  // the child gets the default, whatever this process has.
+  posix_spawnattr_t attributes{};
+  check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+  struct sigaction previous {};
+  if (launch.sigpipeIgnored) {
+    previous = setSigpipe(SIG_IGN);
+  } else {
+    sigset_t toDefault{};
+    checkErrno(sigemptyset(&toDefault), "sigemptyset");
+    checkErrno(sigaddset(&toDefault, SIGPIPE), "sigaddset");
+    check(posix_spawnattr_setsigdefault(&attributes, &toDefault), "posix_spawnattr_setsigdefault");
+    check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
+  }
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
                                   launch.emptyEnvironment ? noEnvironment.data() : environ);
+  if (launch.sigpipeIgnored) {
+    checkErrno(sigaction(SIGPIPE, &previous, nullptr), "sigaction");
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   for (const int fd : {outPipe[1], errPipe[1]}) {
     if (fd >= 0) {
@@ -191,9 +232,14 @@ TEST(CensusRun, PrintsTheCountAloneWhateverItsSurroundings) {
   }
 }
 
-void expectWriteError(Output stdoutTo, const std::string& message) {
+Launch writingTo(Output stdoutTo, bool sigpipeIgnored = false) {
   Launch launch;
   launch.stdoutTo = stdoutTo;
+  launch.sigpipeIgnored = sigpipeIgnored;
+  return launch;
+}
+
+void expectWriteError(const Launch& launch, const std::string& message) {
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.err, message);
   expectExit(outcome, 1);
@@ -203,11 +249,27 @@ TEST(CensusRun, ReportsAWriteErrorOnAFullDevice) {
   if (access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "no writable /dev/full on this system to stand for a full device";
   }
-  expectWriteError(Output::DevFull, "prime-census: write error: No space left on device\n");
+  expectWriteError(writingTo(Output::DevFull),
+                   "prime-census: write error: No space left on device\n");
 }
 
 TEST(CensusRun, ReportsAWriteErrorOnClosedOutput) {
-  expectWriteError(Output::Closed, "prime-census: write error: Bad file descriptor\n");
+  expectWriteError(writingTo(Output::Closed), "prime-census: write error: Bad file descriptor\n");
+}
+
+// Where SIGPIPE is ignored, a pipe without a reader is one more write error.
+TEST(CensusRun, ReportsABrokenPipeWhereSigpipeIsIgnored) {
+  expectWriteError(writingTo(Output::PipeWithoutReader, true),
+                   "prime-census: write error: Broken pipe\n");
+}
+
+// With SIGPIPE at its default, the program ends as Unix filters do when
+// their reader goes away: killed by the signal, with nothing to say.
+TEST(CensusRun, IsEndedBySigpipeWhenTheReaderHasGone) {
+  const Outcome outcome = run(writingTo(Output::PipeWithoutReader));
+  ASSERT_TRUE(WIFSIGNALED(outcome.waitStatus)) << "wait status " << outcome.waitStatus;
+  EXPECT_EQ(WTERMSIG(outcome.waitStatus), SIGPIPE);
+  EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace
