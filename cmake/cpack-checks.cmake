@@ -1,7 +1,23 @@
-# Read by cpack before it builds each package. A Debian package of a C++
-# program without its Depends line installs, then fails to run where the
-# runtime libraries are missing, so it is not built at all without the tool
-# that works that line out.
+# Read by cpack before it builds each package.
+
+# cpack's source packages take whatever lies in the source tree, build
+# directories and their packages included; the source tarball is the dist
+# target's.
+if(DEFINED CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "prime-census makes no source package with cpack. The source tarball is "
+                      "made from a git checkout with: cmake --build --preset release --target dist")
+endif()
+
+# The packages' times are the release's, so that they come out the same
+# byte for byte wherever and whenever they are made; a SOURCE_DATE_EPOCH
+# set by whoever runs cpack still wins.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_PRIME_CENSUS_RELEASE_EPOCH})
+endif()
+
+# A Debian package of a C++ program without its Depends line installs, then
+# fails to run where the runtime libraries are missing, so it is not built at
+# all without the tool that works that line out.
 if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
   find_program(PRIME_CENSUS_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(NOT PRIME_CENSUS_DPKG_SHLIBDEPS)

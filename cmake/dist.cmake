@@ -1,0 +1,62 @@
+# Makes the source tarball: every file that git ls-files lists, as it is in
+# the work tree, below PREFIX/, and nothing else. Every run of the same tree
+# gives the same bytes: the names in git's order, owner and group 0, modes
+# 644 or 755, every time the release's (RELEASE_EPOCH), or SOURCE_DATE_EPOCH
+# where it is set, and gzip without a name or time stamp.
+#
+# cmake -DSOURCE_DIR=... -DTARBALL=... -DPREFIX=... -DRELEASE_EPOCH=... -P dist.cmake
+foreach(variable SOURCE_DIR TARBALL PREFIX RELEASE_EPOCH)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "dist.cmake: ${variable} is not set")
+  endif()
+endforeach()
+
+function(need what)
+  message(FATAL_ERROR "The source tarball cannot be made: ${what}")
+endfunction()
+
+find_program(GIT git)
+find_program(TAR NAMES gtar tar)
+find_program(GZIP gzip)
+if(NOT GIT)
+  need("it is made from a git checkout, and git is not installed")
+endif()
+execute_process(COMMAND ${GIT} rev-parse --show-toplevel WORKING_DIRECTORY ${SOURCE_DIR}
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                RESULT_VARIABLE status)
+file(REAL_PATH "${SOURCE_DIR}" source)
+if(NOT status EQUAL 0 OR NOT top STREQUAL source)
+  need("it is made from a git checkout of prime-census, and ${SOURCE_DIR} is not one")
+endif()
+if(TAR)
+  execute_process(COMMAND ${TAR} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
+endif()
+if(NOT tar_version MATCHES "GNU tar")
+  need("it needs GNU tar")
+endif()
+if(NOT GZIP)
+  need("it needs gzip")
+endif()
+
+set(epoch ${RELEASE_EPOCH})
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+endif()
+set(partial ${TARBALL}.partial)
+# The prefix is put before each name, but not into the targets of symbolic
+# links, which stay relative.
+execute_process(
+  COMMAND ${GIT} ls-files -z
+  COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --null --files-from=-
+          --owner=0 --group=0 --numeric-owner --mode=a+rX,go-w --mtime=@${epoch}
+          --transform=s|^|${PREFIX}/|S
+  COMMAND ${GZIP} -9 -n
+  WORKING_DIRECTORY ${SOURCE_DIR}
+  OUTPUT_FILE ${partial}
+  RESULTS_VARIABLE statuses)
+if(NOT statuses MATCHES "^0;0;0$")
+  file(REMOVE ${partial})
+  message(FATAL_ERROR "The source tarball could not be made (git, tar, gzip: ${statuses})")
+endif()
+file(RENAME ${partial} ${TARBALL})
+message(STATUS "Source tarball: ${TARBALL}")

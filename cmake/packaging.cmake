@@ -1,0 +1,112 @@
+# What is installed, and the packages cpack makes of it: a Debian package
+# where the target is Linux, a ZIP for Windows.
+include(GNUInstallDirs)
+
+# Directories are made with these modes whatever the umask, so that what is
+# installed, and every package made of it, is the same everywhere.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  # A Windows program ships as one folder: the program beside its licence and
+  # README.
+  set(bindir .)
+  install(FILES LICENSE README.md DESTINATION .)
+else()
+  set(bindir ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS prime-census RUNTIME DESTINATION ${bindir})
+# A stripped install (cpack, cmake --install --strip) also drops the sections
+# that only record the compiler, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bindir}/$<TARGET_FILE_NAME:prime-census>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+
+if(NOT WIN32)
+  # The manual page, dated with the release.
+  configure_file(man/prime-census.1.in prime-census.1 @ONLY)
+
+  # The copyright file in Debian's machine-readable format: the REUSE
+  # information of the source tree followed by the licence's text.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/.reuse/dep5 ${PROJECT_SOURCE_DIR}/LICENSE)
+  file(READ ${PROJECT_SOURCE_DIR}/.reuse/dep5 copyright)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+  string(APPEND copyright "\nLicense: MIT\n")
+  set(in_text OFF)
+  foreach(line IN LISTS licence_lines)
+    # The text starts after the licence's title and copyright lines.
+    if(line MATCHES "^Permission ")
+      set(in_text ON)
+    endif()
+    if(in_text)
+      if(line STREQUAL "")
+        set(line ".")
+      endif()
+      string(APPEND copyright " ${line}\n")
+    endif()
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright "${copyright}")
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  # NEWS is the changelog.
+  configure_file(NEWS changelog COPYONLY)
+
+  # The manual page and the changelog are installed compressed as Debian's
+  # packages have them, with the most compression and no name or time stamp
+  # (plain where gzip is missing).
+  find_program(GZIP_EXE NAMES gzip)
+  set(compressed "")
+  foreach(doc prime-census.1:${CMAKE_INSTALL_MANDIR}/man1 changelog:${CMAKE_INSTALL_DOCDIR})
+    string(REPLACE ":" ";" doc ${doc})
+    list(GET doc 0 name)
+    list(GET doc 1 destination)
+    set(file ${PROJECT_BINARY_DIR}/${name})
+    if(GZIP_EXE)
+      add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP_EXE} -9 -n -k -f ${file} DEPENDS ${file}
+                         COMMENT "Compressing ${name}")
+      string(APPEND file .gz)
+      list(APPEND compressed ${file})
+    endif()
+    install(FILES ${file} DESTINATION ${destination})
+  endforeach()
+  if(compressed)
+    add_custom_target(compressed-docs ALL DEPENDS ${compressed})
+  endif()
+endif()
+
+# The maintainer and the time stamps of the packages are the release's (NEWS),
+# the time stamps unless SOURCE_DATE_EPOCH is set where cpack runs
+# (cmake/cpack-checks.cmake).
+set(CPACK_PRIME_CENSUS_RELEASE_EPOCH ${PRIME_CENSUS_RELEASE_EPOCH})
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the primes below one million by trial division")
+set(CPACK_PACKAGE_DESCRIPTION "prime-census tests every integer from 1 through 999998 for primality
+by trial division and prints the number of primes it found, followed by
+a line feed. It takes no options and reads no input.")
+set(CPACK_PACKAGE_CONTACT "${PRIME_CENSUS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-checks.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
+include(CPack)
+
+# The source tarball, made from the files that git tracks (cmake/dist.cmake).
+# cpack's own source packages would take whatever lies in the tree, build
+# directories included, so they are not made (cmake/cpack-checks.cmake).
+set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARBALL=${tarball}
+          -DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION} -DRELEASE_EPOCH=${PRIME_CENSUS_RELEASE_EPOCH}
+          -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
+  COMMENT "Making the source tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz"
+  VERBATIM)
