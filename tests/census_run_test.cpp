@@ -146,8 +146,11 @@ Outcome run(const Launch& launch) {
   }
   check(posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO), "adddup2");
 
-  std::string program = PRIME_CENSUS_EXE;
-  std::vector<std::string> words{program};
+  // A cross-built program runs under the build's emulator, which is given
+  // everything it needs on its command line, so that an empty environment
+  // stays empty for the program.
+  std::vector<std::string> words{PRIME_CENSUS_EMULATOR};
+  words.emplace_back(PRIME_CENSUS_EXE);
   words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -173,8 +176,10 @@ Outcome run(const Launch& launch) {
   }
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                                  launch.emptyEnvironment ? noEnvironment.data() : environ);
+  // The emulator may be named without a directory; it is looked up in this
+  // process's PATH, whatever the child's environment.
+  const int spawned = posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(),
+                                   launch.emptyEnvironment ? noEnvironment.data() : environ);
   if (launch.sigpipeIgnored) {
     checkErrno(sigaction(SIGPIPE, &previous, nullptr), "sigaction");
   }
