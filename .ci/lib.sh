@@ -4,7 +4,7 @@
 readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
 readme_test_command='cmake --workflow --preset dev'
 readme_package_command='cmake --workflow --preset package'
-readme_dist_command='cmake --build --preset release --target dist'
+readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
 readme_uninstall_command="xargs -d '\\n' rm -f -- <build/release/install_manifest.txt"
 
 fail() {
