@@ -38,6 +38,9 @@ else()
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>)
 endif()
 
+# Clang takes a flag for another target with only a warning, which -Werror
+# makes a failure here.
+set(CMAKE_REQUIRED_FLAGS -Werror)
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
              -mbranch-protection=standard)
   string(MAKE_C_IDENTIFIER "PRIME_CENSUS_HAS${flag}" supported)
@@ -46,6 +49,8 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
     add_compile_options(${flag})
   endif()
 endforeach()
+
+unset(CMAKE_REQUIRED_FLAGS)
 
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
