@@ -1,0 +1,44 @@
+# Checks how cmake/release.cmake reads the release from the top of NEWS: the
+# time stamp of its closing line, across leap days, leading zeros and time
+# zones, against epochs worked out apart from it (GNU date -u -d and
+# dpkg-parsechangelog -STimestamp agree on each); and that a release whose
+# version is not the project's stops the configuration.
+# cmake -DMODULE=.../release.cmake -DWORK_DIR=... [-DMISMATCH=ON] -P release_date_test.cmake
+function(read_release work version date)
+  file(WRITE ${work}/NEWS "prime-census (${version}) unstable; urgency=medium\n\n"
+                          "  * A release.\n\n -- A Maintainer <a@example.org>  ${date}\n")
+  set(PROJECT_SOURCE_DIR ${work})
+  set(PROJECT_VERSION 1.0.0)
+  include(${MODULE})
+  set(epoch ${PRIME_CENSUS_RELEASE_EPOCH} PARENT_SCOPE)
+  set(day ${PRIME_CENSUS_RELEASE_DATE} PARENT_SCOPE)
+  set(maintainer ${PRIME_CENSUS_MAINTAINER} PARENT_SCOPE)
+endfunction()
+
+if(MISMATCH)
+  read_release(${WORK_DIR} 9.9.9 "Sat, 12 Dec 2026 00:00:00 +0000")
+  message(FATAL_ERROR "a release of another version was taken")
+endif()
+
+set(cases
+    "Thu, 01 Jan 1970 00:00:00 +0000|0|1970-01-01"
+    "Tue, 29 Feb 2000 23:59:59 +0000|951868799|2000-02-29"
+    "Wed, 1 Mar 2000 01:00:00 +0100|951868800|2000-03-01"
+    "Thu, 29 Feb 2024 12:30:00 -0930|1709244000|2024-02-29"
+    "Sun, 09 Aug 2026 08:09:08 +0000|1786262948|2026-08-09"
+    "Sat, 12 Dec 2026 00:00:00 +0000|1797033600|2026-12-12"
+    "Wed, 31 Dec 2098 23:00:00 -0100|4070908800|2098-12-31"
+    "Mon, 01 Mar 2100 00:00:00 +0000|4107542400|2100-03-01")
+set(failures 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 date)
+  list(GET case 1 expected_epoch)
+  list(GET case 2 expected_day)
+  read_release(${WORK_DIR} 1.0.0 "${date}")
+  if(NOT epoch STREQUAL expected_epoch OR NOT day STREQUAL expected_day
+     OR NOT maintainer STREQUAL "A Maintainer <a@example.org>")
+    message(SEND_ERROR "${date}: read as ${epoch}, ${day}, ${maintainer}; "
+                       "expected ${expected_epoch}, ${expected_day}")
+  endif()
+endforeach()
