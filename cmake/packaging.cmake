@@ -55,27 +55,22 @@ if(NOT WIN32)
   # NEWS is the changelog.
   configure_file(NEWS changelog COPYONLY)
 
-  # The manual page and the changelog are installed compressed as Debian's
-  # packages have them, with the most compression and no name or time stamp
-  # (plain where gzip is missing).
+  # Installs the file NAME of the build tree into DESTINATION compressed as
+  # Debian's packages have it, with the most compression and no name or time
+  # stamp, or plain where gzip is missing.
   find_program(GZIP_EXE NAMES gzip)
-  set(compressed "")
-  foreach(doc prime-census.1:${CMAKE_INSTALL_MANDIR}/man1 changelog:${CMAKE_INSTALL_DOCDIR})
-    string(REPLACE ":" ";" doc ${doc})
-    list(GET doc 0 name)
-    list(GET doc 1 destination)
+  function(install_compressed name destination)
     set(file ${PROJECT_BINARY_DIR}/${name})
     if(GZIP_EXE)
       add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP_EXE} -9 -n -k -f ${file} DEPENDS ${file}
                          COMMENT "Compressing ${name}")
+      add_custom_target(compress-${name} ALL DEPENDS ${file}.gz)
       string(APPEND file .gz)
-      list(APPEND compressed ${file})
     endif()
     install(FILES ${file} DESTINATION ${destination})
-  endforeach()
-  if(compressed)
-    add_custom_target(compressed-docs ALL DEPENDS ${compressed})
-  endif()
+  endfunction()
+  install_compressed(prime-census.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  install_compressed(changelog ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # The maintainer and the time stamps of the packages are the release's (NEWS),
