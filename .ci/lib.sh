@@ -17,10 +17,18 @@ expect_in_readme() {
   grep -qxF "$1" README.md || fail "README.md no longer shows the command that CI runs: $1"
 }
 
+# The project's version, as configured in the build tree named.
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
 # The path of the Debian package that the package command builds in the
 # tree it is run in.
 deb_path() {
-  local version
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
-  echo "build/package/prime-census_${version}_$(dpkg --print-architecture).deb"
+  echo "build/package/prime-census_$(project_version build/package)_$(dpkg --print-architecture).deb"
+}
+
+# The distinct times of the package named, in UTC, one "YYYY-MM-DD HH:MM" a line.
+package_times() {
+  TZ=UTC dpkg-deb -c "$1" | awk '{print $4, $5}' | sort -u
 }
