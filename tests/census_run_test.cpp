@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,7 +29,7 @@ namespace {
 
 // Where the child's standard output goes: a pipe read to its end, a pipe
 // whose reader has gone before the child writes, the full device, or nowhere.
-enum class Output { Pipe, PipeWithoutReader, DevFull, Closed };
+enum class Output : std::uint8_t { Pipe, PipeWithoutReader, DevFull, Closed };
 
 struct Launch {
   std::vector<std::string> arguments;
@@ -103,10 +105,10 @@ std::array<int, 2> closeOnExecPipe() {
 // Sets the disposition of SIGPIPE in this process to `handler` and returns
 // the one it replaces.
 struct sigaction setSigpipe(void (*handler)(int)) {
-  struct sigaction wanted {};
+  struct sigaction wanted = {};
   wanted.sa_handler = handler;
   checkErrno(sigemptyset(&wanted.sa_mask), "sigemptyset");
-  struct sigaction previous {};
+  struct sigaction previous = {};
   checkErrno(sigaction(SIGPIPE, &wanted, &previous), "sigaction");
   return previous;
 }
@@ -164,7 +166,7 @@ Outcome run(const Launch& launch) {
   // the child gets the default, whatever this process has.
   posix_spawnattr_t attributes{};
   check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
-  struct sigaction previous {};
+  struct sigaction previous = {};
   if (launch.sigpipeIgnored) {
     previous = setSigpipe(SIG_IGN);
   } else {

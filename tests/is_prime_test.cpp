@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -88,11 +89,14 @@ std::string outcome(const std::string& text) {
     return isPrime(text) ? "true" : "false";
   } catch (const std::exception& error) {
     const std::type_info& type = typeid(error);
-    const char* name = type == typeid(std::invalid_argument) ? "invalid_argument"
-                       : type == typeid(std::out_of_range)   ? "out_of_range"
-                                                             : type.name();
+    std::string name = type.name();
+    if (type == typeid(std::invalid_argument)) {
+      name = "invalid_argument";
+    } else if (type == typeid(std::out_of_range)) {
+      name = "out_of_range";
+    }
     const std::string message = error.what();
-    return std::string(name) + ": " + (isStoiMessage(message) ? "stoi" : message);
+    return name + ": " + (isStoiMessage(message) ? "stoi" : message);
   }
 }
 

@@ -14,7 +14,7 @@ using namespace std::string_literals;  // "a\0b"s keeps its NUL byte
 std::string longText() {
   std::string text(100'000, ' ');
   for (std::size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char>('a' + i % 26);
+    text[i] = static_cast<char>('a' + (i % 26));
   }
   return text;
 }
