@@ -1,4 +1,10 @@
-# Helpers shared by the CI scripts; sourced, not run.
+# Helpers shared by the CI scripts; sourced, not run. Sourcing it also sets
+# the shell options every CI script runs under and an ERR trap, so that any
+# command that fails names itself: the stage, the script and line, the
+# command and its status.
+
+set -Eeuo pipefail
+shopt -s inherit_errexit
 
 # The README's commands that CI runs verbatim.
 readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
@@ -7,9 +13,75 @@ readme_package_command='cmake --workflow --preset package'
 readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
 readme_uninstall_command="xargs -d '\\n' rm -f -- <build/release/install_manifest.txt"
 
+# The stage that .ci/run is in, for the messages of the scripts it runs,
+# after the prefix of a run inside another (the Debian 13 stage's).
+export CI_STAGE=${CI_STAGE:-} CI_STAGE_PREFIX=${CI_STAGE_PREFIX:-}
+
+# Prints "CI: [stage] script:line: " followed by the arguments to standard
+# error; the place is that of the caller's caller, FRAME frames up.
+ci_say() {
+  local frame=$1
+  shift
+  echo "CI: ${CI_STAGE:+[${CI_STAGE_PREFIX:-}$CI_STAGE] }${BASH_SOURCE[frame + 1]}:${BASH_LINENO[frame]}: $*" >&2
+}
+
+ci_on_error() {
+  local status=$?
+  ci_say 1 "failed with status $status: $BASH_COMMAND"
+}
+trap ci_on_error ERR
+
+# Stops the script with the message given, and where it was called from.
 fail() {
-  echo "CI: $*" >&2
+  ci_say 1 "$*"
   exit 1
+}
+
+# expect_equal WHAT EXPECTED ACTUAL: fails unless the two texts are equal.
+expect_equal() {
+  [[ "$3" == "$2" ]] || fail "$1: expected \"$2\", got \"$3\""
+}
+
+# expect_same_bytes WHAT EXPECTED_FILE ACTUAL_FILE: fails unless the two
+# files hold the same bytes, and shows both, byte by byte, if they do not.
+expect_same_bytes() {
+  if ! cmp -s "$2" "$3"; then
+    {
+      echo "expected ($2):"
+      od -c "$2" | head -n 20
+      echo "got ($3):"
+      od -c "$3" | head -n 20
+    } >&2
+    fail "$1: the bytes differ"
+  fi
+}
+
+# expect_empty WHAT FILE: fails unless the file is empty, and shows it if not.
+expect_empty() {
+  if [[ -s "$2" ]]; then
+    head -c 4000 "$2" >&2
+    fail "$1: expected nothing, got the $(wc -c <"$2") bytes above"
+  fi
+}
+
+# expect_line WHAT PATTERN FILE: fails unless a line of the file matches the
+# extended regular expression, and shows the file if none does.
+expect_line() {
+  if ! grep -Eq -- "$2" "$3"; then
+    head -c 4000 "$3" >&2
+    fail "$1: no line above matches /$2/"
+  fi
+}
+
+# expect_failure WHAT COMMAND...: fails if the command succeeds; its output
+# is kept in $work/failure for the caller to look at.
+expect_failure() {
+  local what=$1
+  shift
+  if "$@" >"$work/failure" 2>&1; then
+    cat "$work/failure" >&2
+    fail "$what: expected a failure, but it succeeded: $*"
+  fi
 }
 
 # Fails unless README.md shows the command given, alone on a line.
@@ -31,4 +103,10 @@ deb_path() {
 # The distinct times of the package named, in UTC, one "YYYY-MM-DD HH:MM" a line.
 package_times() {
   TZ=UTC dpkg-deb -c "$1" | awk '{print $4, $5}' | sort -u
+}
+
+# The compile line of src/main.cpp in the Ninja build tree named.
+main_compile_line() {
+  ninja -C "$1" -t commands prime-census | grep -- ' -c .*src/main\.cpp$' ||
+    fail "no compile line of src/main.cpp in $1"
 }

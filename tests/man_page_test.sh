@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Checks that man renders the manual page without a warning, and that it
+# names the program and says what it does.
+# Skipped (status 77) where man is not installed.
+# Usage: man_page_test.sh PAGE
+set -euo pipefail
+shopt -s inherit_errexit
+page=${1:?usage: man_page_test.sh PAGE}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if ! command -v man >/dev/null; then
+  echo "manual page check skipped: man is not installed (Debian package man-db)"
+  exit 77
+fi
+MANWIDTH=80 man --warnings -l "$page" >"$work/rendered" 2>"$work/warnings"
+if [[ -s "$work/warnings" ]]; then
+  echo "man warns about $page:" >&2
+  cat "$work/warnings" >&2
+  exit 1
+fi
+if ! grep -q 'prime-census - count the primes below one million by trial division' \
+  "$work/rendered"; then
+  cat "$work/rendered" >&2
+  echo "the NAME section above does not say what prime-census does" >&2
+  exit 1
+fi
+echo "$page renders without a warning"
