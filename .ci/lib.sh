@@ -18,10 +18,14 @@ readme_uninstall_command="xargs -d '\\n' rm -f -- <build/release/install_manifes
 export CI_STAGE=${CI_STAGE:-} CI_STAGE_PREFIX=${CI_STAGE_PREFIX:-}
 
 # Prints "CI: [stage] script:line: " followed by the arguments to standard
-# error; the place is that of the caller's caller, FRAME frames up.
+# error. The place is the first one, from FRAME frames up, outside these
+# helpers: the line of the check that failed.
 ci_say() {
   local frame=$1
   shift
+  while [[ ${BASH_SOURCE[frame + 1]} == */lib.sh && $((frame + 2)) -lt ${#BASH_SOURCE[@]} ]]; do
+    frame=$((frame + 1))
+  done
   echo "CI: ${CI_STAGE:+[${CI_STAGE_PREFIX:-}$CI_STAGE] }${BASH_SOURCE[frame + 1]}:${BASH_LINENO[frame]}: $*" >&2
 }
 
@@ -70,6 +74,15 @@ expect_line() {
   if ! grep -Eq -- "$2" "$3"; then
     head -c 4000 "$3" >&2
     fail "$1: no line above matches /$2/"
+  fi
+}
+
+# expect_exact_line WHAT LINE FILE: fails unless the file has the line given,
+# whole and as it stands, and shows the file if it has not.
+expect_exact_line() {
+  if ! grep -qxF -- "$2" "$3"; then
+    head -c 4000 "$3" >&2
+    fail "$1: no line above is \"$2\""
   fi
 }
 
