@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "sieve.hpp"
@@ -161,6 +163,25 @@ Outcome run(const Launch& launch) {
   }
   argv.push_back(nullptr);
   std::array<char*, 1> noEnvironment{nullptr};
+  // A library preloaded into the child, as libfaketime is under the
+  // Reproducible Builds checks, may open a file as the program starts and so
+  // take the lowest free descriptor, a closed standard output. The child
+  // then writes into that file. With its output closed, the program is
+  // therefore started without preloads.
+  std::vector<char*> withoutPreloads;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::string_view(*variable).substr(0, std::string_view("LD_PRELOAD=").size()) !=
+        "LD_PRELOAD=") {
+      withoutPreloads.push_back(*variable);
+    }
+  }
+  withoutPreloads.push_back(nullptr);
+  char** environment = environ;
+  if (launch.emptyEnvironment) {
+    environment = noEnvironment.data();
+  } else if (launch.stdoutTo == Output::Closed) {
+    environment = withoutPreloads.data();
+  }
 
   // An ignored SIGPIPE is passed on to the child by inheritance; otherwise
   // the child gets the default, whatever this process has.
@@ -180,8 +201,8 @@ Outcome run(const Launch& launch) {
   pid_t pid = 0;
   // The emulator may be named without a directory; it is looked up in this
   // process's PATH, whatever the child's environment.
-  const int spawned = posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(),
-                                   launch.emptyEnvironment ? noEnvironment.data() : environ);
+  const int spawned =
+      posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(), environment);
   if (launch.sigpipeIgnored) {
     checkErrno(sigaction(SIGPIPE, &previous, nullptr), "sigaction");
   }
@@ -219,6 +240,24 @@ void expectExit(const Outcome& outcome, int status) {
   EXPECT_EQ(WEXITSTATUS(outcome.waitStatus), status);
 }
 
+Launch withArguments(std::vector<std::string> arguments) {
+  Launch launch;
+  launch.arguments = std::move(arguments);
+  return launch;
+}
+
+Launch withStdinClosed() {
+  Launch launch;
+  launch.stdinClosed = true;
+  return launch;
+}
+
+Launch withEmptyEnvironment() {
+  Launch launch;
+  launch.emptyEnvironment = true;
+  return launch;
+}
+
 TEST(CensusRun, PrintsTheCountAloneWhateverItsSurroundings) {
   const std::string expected = expectedOutput();
   const struct {
@@ -226,9 +265,9 @@ TEST(CensusRun, PrintsTheCountAloneWhateverItsSurroundings) {
     Launch launch;
   } cases[] = {
       {"plain", {}},
-      {"arguments", {{"--help", "-v", "1000", "", "two words"}}},
-      {"stdin closed", {{}, true}},
-      {"empty environment", {{}, false, true}},
+      {"arguments", withArguments({"--help", "-v", "1000", "", "two words"})},
+      {"stdin closed", withStdinClosed()},
+      {"empty environment", withEmptyEnvironment()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

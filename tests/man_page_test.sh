@@ -13,7 +13,10 @@ if ! command -v man >/dev/null; then
   echo "manual page check skipped: man is not installed (Debian package man-db)"
   exit 77
 fi
-MANWIDTH=80 man --warnings -l "$page" >"$work/rendered" 2>"$work/warnings"
+# man runs its formatters in a sandbox that refuses the calls a preloaded
+# library may make (libfaketime's, under the Reproducible Builds checks);
+# this checks the page, so man runs without preloads.
+MANWIDTH=80 env -u LD_PRELOAD man --warnings -l "$page" >"$work/rendered" 2>"$work/warnings"
 if [[ -s "$work/warnings" ]]; then
   echo "man warns about $page:" >&2
   cat "$work/warnings" >&2
