@@ -11,7 +11,7 @@ readme_build_command='cmake --preset release && cmake --build --preset release &
 readme_test_command='cmake --workflow --preset dev'
 readme_package_command='cmake --workflow --preset package'
 readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
-readme_uninstall_command="xargs -d '\\n' rm -f -- <build/release/install_manifest.txt"
+readme_uninstall_command='cmake --build build/release --target uninstall'
 
 # The stage that .ci/run is in, for the messages of the scripts it runs,
 # after the prefix of a run inside another (the Debian 13 stage's).

@@ -1,8 +1,9 @@
-# Makes the source tarball: every file that git ls-files lists, as it is in
-# the work tree, below PREFIX/, and nothing else. Every run of the same tree
-# gives the same bytes: the names in git's order, owner and group 0, modes
-# 644 or 755, every time the release's (RELEASE_EPOCH), or SOURCE_DATE_EPOCH
-# where it is set, and gzip without a name or time stamp.
+# Makes the source tarball: every file that git ls-files lists, below
+# PREFIX/, and nothing else, from a work tree whose tracked files are as
+# committed. Every run of the same tree gives the same bytes: the names in
+# git's order, owner and group 0, modes 644 or 755, every time the release's
+# (RELEASE_EPOCH), or SOURCE_DATE_EPOCH where it is set, and gzip without a
+# name or time stamp.
 #
 # cmake -DSOURCE_DIR=... -DTARBALL=... -DPREFIX=... -DRELEASE_EPOCH=... -P dist.cmake
 foreach(variable SOURCE_DIR TARBALL PREFIX RELEASE_EPOCH)
@@ -11,7 +12,8 @@ foreach(variable SOURCE_DIR TARBALL PREFIX RELEASE_EPOCH)
   endif()
 endforeach()
 
-function(need what)
+function(need)
+  string(CONCAT what ${ARGN})
   message(FATAL_ERROR "The source tarball cannot be made: ${what}")
 endfunction()
 
@@ -27,6 +29,19 @@ execute_process(COMMAND ${GIT} rev-parse --show-toplevel WORKING_DIRECTORY ${SOU
 file(REAL_PATH "${SOURCE_DIR}" source)
 if(NOT status EQUAL 0 OR NOT top STREQUAL source)
   need("it is made from a git checkout of prime-census, and ${SOURCE_DIR} is not one")
+endif()
+# The tarball is named after the release, so it holds what is committed:
+# a tracked file changed in the work tree or the index would slip into it.
+execute_process(COMMAND ${GIT} status --porcelain --untracked-files=no
+                WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE changed
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  need("git status failed in ${SOURCE_DIR}")
+endif()
+if(NOT changed STREQUAL "")
+  string(REGEX REPLACE "\n$" "" changed "${changed}")
+  need("these tracked files have changes that are not committed (commit or stash them "
+       "first):\n${changed}")
 endif()
 if(TAR)
   execute_process(COMMAND ${TAR} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)

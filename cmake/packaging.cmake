@@ -106,3 +106,12 @@ add_custom_target(dist
           -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
   COMMENT "Making the source tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz"
   VERBATIM)
+
+# Undoes an install from this build tree: removes every file that CMake
+# listed in install_manifest.txt, then the directories named after the
+# project that the install left empty (cmake/uninstall.cmake).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          -DPROJECT=${PROJECT_NAME} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what cmake --install put in place"
+  VERBATIM)
