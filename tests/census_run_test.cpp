@@ -169,6 +169,8 @@ Outcome run(const Launch& launch) {
   // then writes into that file. With its output closed, the program is
   // therefore started without preloads.
   std::vector<char*> withoutPreloads;
+  // environ is a C array that ends with a null pointer.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
   for (char** variable = environ; *variable != nullptr; ++variable) {
     if (std::string_view(*variable).substr(0, std::string_view("LD_PRELOAD=").size()) !=
         "LD_PRELOAD=") {
