@@ -47,14 +47,19 @@ expect_equal() {
 }
 
 # expect_same_bytes WHAT EXPECTED_FILE ACTUAL_FILE: fails unless the two
-# files hold the same bytes, and shows both, byte by byte, if they do not.
+# files hold the same bytes; if they do not, shows how they differ: line by
+# line where both are plain lines of text, byte by byte otherwise.
 expect_same_bytes() {
   if ! cmp -s "$2" "$3"; then
     {
-      echo "expected ($2):"
-      od -c "$2" | head -n 20
-      echo "got ($3):"
-      od -c "$3" | head -n 20
+      if grep -Iq . "$2" && grep -Iq . "$3" && ! grep -q $'\r' "$2" "$3"; then
+        diff -u --label expected --label got "$2" "$3" | head -n 40 || true
+      else
+        echo "expected ($2):"
+        od -c "$2" | head -n 20
+        echo "got ($3):"
+        od -c "$3" | head -n 20
+      fi
     } >&2
     fail "$1: the bytes differ"
   fi

@@ -75,13 +75,13 @@ endif()
 
 # The maintainer and the time stamps of the packages are the release's (NEWS),
 # the time stamps unless SOURCE_DATE_EPOCH is set where cpack runs
-# (cmake/cpack-checks.cmake).
+# (cmake/scripts/cpack-project-config.cmake).
 set(CPACK_PRIME_CENSUS_RELEASE_EPOCH ${PRIME_CENSUS_RELEASE_EPOCH})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   set(CPACK_GENERATOR DEB)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/deb-member-modes.cmake)
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the primes below one million by trial division")
 set(CPACK_PACKAGE_DESCRIPTION "prime-census tests every integer from 1 through 999998 for primality
@@ -92,26 +92,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-checks.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/scripts/cpack-project-config.cmake)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)
 
-# The source tarball, made from the files that git tracks (cmake/dist.cmake).
+# The source tarball, made from the files that git tracks
+# (cmake/scripts/make-source-tarball.cmake).
 # cpack's own source packages would take whatever lies in the tree, build
-# directories included, so they are not made (cmake/cpack-checks.cmake).
+# directories included, so they are not made.
 set(tarball ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARBALL=${tarball}
           -DPREFIX=${PROJECT_NAME}-${PROJECT_VERSION} -DRELEASE_EPOCH=${PRIME_CENSUS_RELEASE_EPOCH}
-          -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
+          -P ${PROJECT_SOURCE_DIR}/cmake/scripts/make-source-tarball.cmake
   COMMENT "Making the source tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz"
   VERBATIM)
 
 # Undoes an install from this build tree: removes every file that CMake
 # listed in install_manifest.txt, then the directories named after the
-# project that the install left empty (cmake/uninstall.cmake).
+# project that the install left empty (cmake/scripts/uninstall.cmake).
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-          -DPROJECT=${PROJECT_NAME} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+          -DPROJECT=${PROJECT_NAME} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/uninstall.cmake
   COMMENT "Removing what cmake --install put in place"
   VERBATIM)

@@ -1,9 +1,11 @@
-# Checks how cmake/release.cmake reads the release from the top of NEWS: the
-# time stamp of its closing line, across leap days, leading zeros and time
-# zones, against epochs worked out apart from it (GNU date -u -d and
-# dpkg-parsechangelog -STimestamp agree on each); and that a release whose
-# version is not the project's stops the configuration.
-# cmake -DMODULE=.../release.cmake -DWORK_DIR=... [-DMISMATCH=ON] -P release_date_test.cmake
+# Checks how cmake/release-from-news.cmake reads the release from the top of
+# NEWS: the time stamp of its closing line, across leap days, leading zeros
+# and time zones, against epochs worked out apart from it (GNU date -u -d and
+# dpkg-parsechangelog -STimestamp agree on each); that a release whose
+# version is not the project's stops the configuration (MISMATCH); and that
+# a DATE that is not one stops it too.
+# cmake -DMODULE=.../release-from-news.cmake -DWORK_DIR=... [-DMISMATCH=ON | -DDATE=...]
+#       -P release_date_test.cmake
 function(read_release work version date)
   file(WRITE ${work}/NEWS "prime-census (${version}) unstable; urgency=medium\n\n"
                           "  * A release.\n\n -- A Maintainer <a@example.org>  ${date}\n")
@@ -14,6 +16,11 @@ function(read_release work version date)
   set(day ${PRIME_CENSUS_RELEASE_DATE} PARENT_SCOPE)
   set(maintainer ${PRIME_CENSUS_MAINTAINER} PARENT_SCOPE)
 endfunction()
+
+if(DEFINED DATE)
+  read_release(${WORK_DIR} 1.0.0 "${DATE}")
+  message(FATAL_ERROR "the date ${DATE} was taken: ${epoch}, ${day}")
+endif()
 
 if(MISMATCH)
   read_release(${WORK_DIR} 9.9.9 "Sat, 12 Dec 2026 00:00:00 +0000")

@@ -1,4 +1,5 @@
-# Read by cpack before it builds each package.
+# cpack's project config file (CPACK_PROJECT_CONFIG_FILE), read by cpack before
+# it builds each package.
 
 # cpack's source packages take whatever lies in the source tree, build
 # directories and their packages included; the source tarball is the dist

@@ -5,10 +5,10 @@
 # (RELEASE_EPOCH), or SOURCE_DATE_EPOCH where it is set, and gzip without a
 # name or time stamp.
 #
-# cmake -DSOURCE_DIR=... -DTARBALL=... -DPREFIX=... -DRELEASE_EPOCH=... -P dist.cmake
+# cmake -DSOURCE_DIR=... -DTARBALL=... -DPREFIX=... -DRELEASE_EPOCH=... -P make-source-tarball.cmake
 foreach(variable SOURCE_DIR TARBALL PREFIX RELEASE_EPOCH)
   if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "dist.cmake: ${variable} is not set")
+    message(FATAL_ERROR "make-source-tarball.cmake: ${variable} is not set")
   endif()
 endforeach()
 
