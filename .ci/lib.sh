@@ -123,6 +123,22 @@ package_times() {
   TZ=UTC dpkg-deb -c "$1" | awk '{print $4, $5}' | sort -u
 }
 
+# Runs the README's build-and-run command, showing its output, and fails
+# unless that output ends with the bytes of the file named, the program's.
+expect_readme_build_prints() {
+  expect_in_readme "$readme_build_command"
+  eval "$readme_build_command" | tee "$work/readme-build"
+  tail -n 1 "$work/readme-build" >"$work/readme-build-last"
+  expect_same_bytes "the last line of the README's build-and-run command in $PWD" \
+    "$1" "$work/readme-build-last"
+}
+
+# The Debian architectures other than the build machine's: those that
+# CMakePresets.json has a preset for, one a line.
+cross_architectures() {
+  cmake --list-presets=configure | sed -n 's/^ *"\([a-z0-9]*\)" *- dev for Debian .*/\1/p'
+}
+
 # The compile line of src/main.cpp in the Ninja build tree named.
 main_compile_line() {
   ninja -C "$1" -t commands prime-census | grep -- ' -c .*src/main\.cpp$' ||
