@@ -5,23 +5,13 @@
 # Skipped (status 77) where strace or /dev/full is missing, or where strace
 # may not trace.
 # Usage: error_line_test.sh PRIME_CENSUS
-set -euo pipefail
-shopt -s inherit_errexit
+source "${0%/*}/tool_check.sh" || exit 1
 program=${1:?usage: error_line_test.sh PRIME_CENSUS}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-if ! command -v strace >/dev/null; then
-  echo "single-write check skipped: strace is not installed (Debian package strace)"
-  exit 77
-fi
-if [[ ! -c /dev/full ]]; then
-  echo "single-write check skipped: this system has no /dev/full"
-  exit 77
-fi
+need_tool "single-write check" strace strace
+[[ -c /dev/full ]] || skip "single-write check" "this system has no /dev/full"
 if ! strace -o /dev/null true 2>"$work/probe"; then
-  echo "single-write check skipped: strace may not trace here: $(cat "$work/probe")"
-  exit 77
+  skip "single-write check" "strace may not trace here: $(cat "$work/probe")"
 fi
 
 status=0

@@ -5,22 +5,16 @@
 # (print_number.cpp), both writing to the same kind of standard output.
 # Skipped (status 77) where valgrind is not installed.
 # Usage: heap_check.sh PRIME_CENSUS PRINT_NUMBER
-set -euo pipefail
-shopt -s inherit_errexit
+source "${0%/*}/tool_check.sh" || exit 1
 census=${1:?usage: heap_check.sh PRIME_CENSUS PRINT_NUMBER}
 reference=${2:?usage: heap_check.sh PRIME_CENSUS PRINT_NUMBER}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "heap check: $*" >&2
   exit 1
 }
 
-if ! command -v valgrind >/dev/null; then
-  echo "heap check skipped: valgrind is not installed (Debian package valgrind)"
-  exit 77
-fi
+need_tool "heap check" valgrind valgrind
 
 # Prints the "total heap usage" line of a program's valgrind run.
 heap_usage() {

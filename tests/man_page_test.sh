@@ -3,16 +3,10 @@
 # names the program and says what it does.
 # Skipped (status 77) where man is not installed.
 # Usage: man_page_test.sh PAGE
-set -euo pipefail
-shopt -s inherit_errexit
+source "${0%/*}/tool_check.sh" || exit 1
 page=${1:?usage: man_page_test.sh PAGE}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-if ! command -v man >/dev/null; then
-  echo "manual page check skipped: man is not installed (Debian package man-db)"
-  exit 77
-fi
+need_tool "manual page check" man man-db
 # man runs its formatters in a sandbox that refuses the calls a preloaded
 # library may make (libfaketime's, under the Reproducible Builds checks);
 # this checks the page, so man runs without preloads.
