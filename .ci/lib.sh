@@ -1,7 +1,8 @@
 # Helpers shared by the CI scripts; sourced, not run. Sourcing it also sets
-# the shell options every CI script runs under and an ERR trap, so that any
+# the shell options every CI script runs under; an ERR trap, so that any
 # command that fails names itself: the stage, the script and line, the
-# command and its status.
+# command and its status; and a work folder of the script's own, $work,
+# removed when the script exits (on_exit adds what else runs then).
 
 set -Eeuo pipefail
 shopt -s inherit_errexit
@@ -39,6 +40,27 @@ trap ci_on_error ERR
 fail() {
   ci_say 1 "$*"
   exit 1
+}
+
+# The work folder, and what runs when the script exits: the actions that
+# on_exit adds, the last added first, then the folder's removal.
+work=$(mktemp -d)
+exit_actions=()
+on_exit_run() {
+  local i
+  for ((i = ${#exit_actions[@]} - 1; i >= 0; i--)); do
+    eval "${exit_actions[i]}" || ci_say 0 "on exit: failed: ${exit_actions[i]}"
+  done
+  rm -rf "$work"
+}
+trap on_exit_run EXIT
+
+# on_exit COMMAND [ARGUMENT...]: runs the command when the script exits,
+# whether it succeeds or fails.
+on_exit() {
+  local command
+  printf -v command '%q ' "$@"
+  exit_actions+=("$command")
 }
 
 # expect_equal WHAT EXPECTED ACTUAL: fails unless the two texts are equal.
