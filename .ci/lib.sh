@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the CI scripts; sourced, not run. Sourcing it also sets
 # the shell options every CI script runs under; an ERR trap, so that any
 # command that fails names itself: the stage, the script and line, the
@@ -8,11 +9,14 @@ set -Eeuo pipefail
 shopt -s inherit_errexit
 
 # The README's commands that CI runs verbatim.
-readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
-readme_test_command='cmake --workflow --preset dev'
-readme_package_command='cmake --workflow --preset package'
-readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
-readme_uninstall_command='cmake --build build/release --target uninstall'
+# shellcheck disable=SC2034 # the scripts that source this file use them
+{
+  readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
+  readme_test_command='cmake --workflow --preset dev'
+  readme_package_command='cmake --workflow --preset package'
+  readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
+  readme_uninstall_command='cmake --build build/release --target uninstall'
+}
 
 # The stage that .ci/run is in, for the messages of the scripts it runs,
 # after the prefix of a run inside another (the Debian 13 stage's).

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the checks of the built program with tools of the machine share;
 # sourced, not run: the shell options, a work directory $work removed on
 # exit, and the way to skip a check. ctest takes status 77 as "skipped"
