@@ -23,15 +23,18 @@ shopt -s inherit_errexit
 export CI_STAGE=${CI_STAGE:-} CI_STAGE_PREFIX=${CI_STAGE_PREFIX:-}
 
 # Prints "CI: [stage] script:line: " followed by the arguments to standard
-# error. The place is the first one, from FRAME frames up, outside these
-# helpers: the line of the check that failed.
+# error, on a line of its own whatever was printed before: after an empty
+# line, since the output above may not have ended its last line. The place
+# is the first one, from FRAME frames up, outside these helpers: the line of
+# the check that failed.
 ci_say() {
   local frame=$1
   shift
   while [[ ${BASH_SOURCE[frame + 1]} == */lib.sh && $((frame + 2)) -lt ${#BASH_SOURCE[@]} ]]; do
     frame=$((frame + 1))
   done
-  echo "CI: ${CI_STAGE:+[${CI_STAGE_PREFIX:-}$CI_STAGE] }${BASH_SOURCE[frame + 1]}:${BASH_LINENO[frame]}: $*" >&2
+  printf '\nCI: %s%s:%s: %s\n' "${CI_STAGE:+[${CI_STAGE_PREFIX:-}$CI_STAGE] }" \
+    "${BASH_SOURCE[frame + 1]}" "${BASH_LINENO[frame]}" "$*" >&2
 }
 
 ci_on_error() {
@@ -67,6 +70,18 @@ on_exit() {
   exit_actions+=("$command")
 }
 
+# show_file FILE: shows the file on standard error, only its first and last
+# 20 lines where it has more than 40, each line ended with a line feed.
+show_file() {
+  awk 'NR <= 20 { print; next }
+       { last[NR % 20] = $0 }
+       END {
+         first = NR > 40 ? NR - 19 : 21
+         if (NR > 40) printf "[... %d lines left out ...]\n", NR - 40
+         for (i = first; i <= NR; i++) print last[i % 20]
+       }' "$1" >&2
+}
+
 # expect_equal WHAT EXPECTED ACTUAL: fails unless the two texts are equal.
 expect_equal() {
   [[ "$3" == "$2" ]] || fail "$1: expected \"$2\", got \"$3\""
@@ -94,8 +109,8 @@ expect_same_bytes() {
 # expect_empty WHAT FILE: fails unless the file is empty, and shows it if not.
 expect_empty() {
   if [[ -s "$2" ]]; then
-    head -c 4000 "$2" >&2
-    fail "$1: expected nothing, got the $(wc -c <"$2") bytes above"
+    show_file "$2"
+    fail "$1: expected nothing, got $(wc -c <"$2") bytes, shown above"
   fi
 }
 
@@ -103,7 +118,7 @@ expect_empty() {
 # extended regular expression, and shows the file if none does.
 expect_line() {
   if ! grep -Eq -- "$2" "$3"; then
-    head -c 4000 "$3" >&2
+    show_file "$3"
     fail "$1: no line above matches /$2/"
   fi
 }
@@ -112,7 +127,7 @@ expect_line() {
 # whole and as it stands, and shows the file if it has not.
 expect_exact_line() {
   if ! grep -qxF -- "$2" "$3"; then
-    head -c 4000 "$3" >&2
+    show_file "$3"
     fail "$1: no line above is \"$2\""
   fi
 }
@@ -123,7 +138,7 @@ expect_failure() {
   local what=$1
   shift
   if "$@" >"$work/failure" 2>&1; then
-    cat "$work/failure" >&2
+    show_file "$work/failure"
     fail "$what: expected a failure, but it succeeded: $*"
   fi
 }
