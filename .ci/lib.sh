@@ -177,7 +177,7 @@ expect_readme_build_prints() {
 # The Debian architectures other than the build machine's: those that
 # CMakePresets.json has a preset for, one a line.
 cross_architectures() {
-  cmake --list-presets=configure | sed -n 's/^ *"\([a-z0-9]*\)" *- dev for Debian .*/\1/p'
+  cmake -P .ci/cross-architectures.cmake
 }
 
 # The compile line of src/main.cpp in the Ninja build tree named.
