@@ -36,7 +36,6 @@ set(cases
     "Sat, 12 Dec 2026 00:00:00 +0000|1797033600|2026-12-12"
     "Wed, 31 Dec 2098 23:00:00 -0100|4070908800|2098-12-31"
     "Mon, 01 Mar 2100 00:00:00 +0000|4107542400|2100-03-01")
-set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 date)
