@@ -8,10 +8,14 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  # A Windows program ships as one folder: the program beside its licence and
-  # README.
+  # A Windows program ships as one folder: the program beside its licence,
+  # its README, and the documents that the README links to, where the links
+  # lead.
   set(bindir .)
   install(FILES LICENSE README.md DESTINATION .)
+  install(FILES CONTRIBUTING.md DESTINATION .)
+  install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
+  install(FILES bench/README.md DESTINATION bench)
 else()
   set(bindir ${CMAKE_INSTALL_BINDIR})
 endif()
