@@ -33,3 +33,11 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
                         "library dependencies the Debian package names")
   endif()
 endif()
+
+# The TGZ of a portable build (PRIME_CENSUS_PORTABLE) is the Linux tarball,
+# prime-census-VERSION-linux-ARCH.tar.gz, all below a folder of that name.
+# The other packages keep cpack's names.
+if(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_PRIME_CENSUS_PORTABLE)
+  set(CPACK_PACKAGE_FILE_NAME
+      "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-linux-${CPACK_PRIME_CENSUS_LINUX_ARCH}")
+endif()
