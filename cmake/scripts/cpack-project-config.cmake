@@ -15,6 +15,11 @@ endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_PRIME_CENSUS_RELEASE_EPOCH})
 endif()
+# A ZIP writes each member's time as MS-DOS does, in local time, so the ZIP
+# is made in UTC whatever the time zone of whoever runs cpack.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  set(ENV{TZ} UTC0)
+endif()
 
 # A Debian package of a C++ program without its Depends line installs, then
 # fails to run where the runtime libraries are missing, so it is not built at
