@@ -180,6 +180,18 @@ cross_architectures() {
   cmake -P .ci/cross-architectures.cmake
 }
 
+# Runs a command with the host's 32-bit runtime libraries out of sight, in a
+# mount namespace of its own, so that a program run under qemu finds only the
+# libraries of the root that qemu's -L names, not the host's of its kind.
+without_host_32bit_libraries() {
+  # shellcheck disable=SC2016 # the inner shell expands them
+  unshare --mount bash -c '
+    for dir in /lib32 /usr/lib32 /lib/i386-linux-gnu /usr/lib/i386-linux-gnu; do
+      if [[ -d $dir ]]; then mount -t tmpfs none "$dir"; fi
+    done
+    exec "$@"' bash "$@"
+}
+
 # The compile line of src/main.cpp in the Ninja build tree named.
 main_compile_line() {
   ninja -C "$1" -t commands prime-census | grep -- ' -c .*src/main\.cpp$' ||

@@ -9,10 +9,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 
 if(WIN32)
   # A Windows program ships as one folder: the program beside its licence,
-  # its README, and the documents that the README links to, where the links
-  # lead.
+  # its README, the documents that the README links to, where the links
+  # lead, and the notices of the runtimes linked into it.
   set(bindir .)
-  install(FILES LICENSE README.md DESTINATION .)
+  install(FILES LICENSE README.md THIRD-PARTY-NOTICES DESTINATION .)
   install(FILES CONTRIBUTING.md DESTINATION .)
   install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
   install(FILES bench/README.md DESTINATION bench)
@@ -75,17 +75,29 @@ if(NOT WIN32)
   endfunction()
   install_compressed(prime-census.1 ${CMAKE_INSTALL_MANDIR}/man1)
   install_compressed(changelog ${CMAKE_INSTALL_DOCDIR})
+
+  # The portable program goes where no distribution puts its own licence
+  # file: its licence, README and the notices of the runtimes linked into it
+  # go with it.
+  if(PRIME_CENSUS_PORTABLE)
+    install(FILES LICENSE README.md THIRD-PARTY-NOTICES DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
 endif()
 
 # The maintainer and the time stamps of the packages are the release's (NEWS),
 # the time stamps unless SOURCE_DATE_EPOCH is set where cpack runs
 # (cmake/scripts/cpack-project-config.cmake).
 set(CPACK_PRIME_CENSUS_RELEASE_EPOCH ${PRIME_CENSUS_RELEASE_EPOCH})
+# A portable build's TGZ is named after its architecture
+# (cmake/scripts/cpack-project-config.cmake).
+set(CPACK_PRIME_CENSUS_PORTABLE ${PRIME_CENSUS_PORTABLE})
+set(CPACK_PRIME_CENSUS_LINUX_ARCH ${PRIME_CENSUS_LINUX_ARCH})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
   set(CPACK_GENERATOR DEB)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/deb-member-modes.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/deb-member-modes.cmake
+                               ${PROJECT_SOURCE_DIR}/cmake/scripts/sorted-tarball.cmake)
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the primes below one million by trial division")
 set(CPACK_PACKAGE_DESCRIPTION "prime-census tests every integer from 1 through 999998 for primality

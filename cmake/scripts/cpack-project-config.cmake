@@ -15,6 +15,11 @@ endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_PRIME_CENSUS_RELEASE_EPOCH})
 endif()
+# A ZIP writes each member's time as MS-DOS does, in local time, so the ZIP
+# is made in UTC whatever the time zone of whoever runs cpack.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  set(ENV{TZ} UTC0)
+endif()
 
 # A Debian package of a C++ program without its Depends line installs, then
 # fails to run where the runtime libraries are missing, so it is not built at
@@ -32,4 +37,12 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
     message(FATAL_ERROR "file (Debian package file) is needed to find the programs whose "
                         "library dependencies the Debian package names")
   endif()
+endif()
+
+# The TGZ of a portable build (PRIME_CENSUS_PORTABLE) is the Linux tarball,
+# prime-census-VERSION-linux-ARCH.tar.gz, all below a folder of that name.
+# The other packages keep cpack's names.
+if(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_PRIME_CENSUS_PORTABLE)
+  set(CPACK_PACKAGE_FILE_NAME
+      "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-linux-${CPACK_PRIME_CENSUS_LINUX_ARCH}")
 endif()
