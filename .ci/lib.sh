@@ -14,6 +14,7 @@ shopt -s inherit_errexit
   readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
   readme_test_command='cmake --workflow --preset dev'
   readme_package_command='cmake --workflow --preset package'
+  readme_windows_command='cmake --workflow --preset mingw'
   readme_dist_command='cmake --preset release && cmake --build --preset release --target dist'
   readme_uninstall_command='cmake --build build/release --target uninstall'
 }

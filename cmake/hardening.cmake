@@ -8,8 +8,11 @@
 #   -mbranch-protection=standard on 64-bit Arm);
 #   position-independent executables;
 #   -z relro, -z now and -z noexecstack at link time.
-# An option that the compiler or linker does not take is left out.
+# An option that the compiler or linker does not take is left out. The
+# interface target census-hardening carries them to the targets that link it;
+# it is empty where they do not apply.
 option(PRIME_CENSUS_HARDENING "Build with the compiler's and linker's hardening options" ON)
+add_library(census-hardening INTERFACE)
 if(NOT PRIME_CENSUS_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
    OR NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   return()
@@ -35,7 +38,8 @@ if(PRIME_CENSUS_FORTIFY_PREDEFINED)
   message(STATUS "_FORTIFY_SOURCE: as the compiler and the flags given define it")
 else()
   # The C library warns about _FORTIFY_SOURCE without optimisation.
-  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>)
+  target_compile_definitions(census-hardening INTERFACE
+                             $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>)
 endif()
 
 # Clang takes a flag for another target with only a warning, which -Werror
@@ -46,19 +50,19 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
   string(MAKE_C_IDENTIFIER "PRIME_CENSUS_HAS${flag}" supported)
   check_cxx_compiler_flag(${flag} ${supported})
   if(${supported})
-    add_compile_options(${flag})
+    target_compile_options(census-hardening INTERFACE ${flag})
   endif()
 endforeach()
 
 unset(CMAKE_REQUIRED_FLAGS)
 
 check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set_target_properties(census-hardening PROPERTIES INTERFACE_POSITION_INDEPENDENT_CODE ON)
 
 foreach(flag -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
   string(MAKE_C_IDENTIFIER "PRIME_CENSUS_HAS${flag}" supported)
   check_linker_flag(CXX ${flag} ${supported})
   if(${supported})
-    add_link_options(${flag})
+    target_link_options(census-hardening INTERFACE ${flag})
   endif()
 endforeach()
