@@ -178,7 +178,7 @@ expect_readme_build_prints() {
 # The Debian architectures other than the build machine's: those that
 # CMakePresets.json has a preset for, one a line.
 cross_architectures() {
-  cmake -P .ci/cross-architectures.cmake
+  cmake -P cmake/scripts/cross-architectures.cmake
 }
 
 # Runs a command with the host's 32-bit runtime libraries out of sight, in a

@@ -4,7 +4,12 @@
 # spaces after a paragraph "From FILE[ and FILE...]:", must stand word for
 # word in every file it names, the spacing and the "." lines of Debian's
 # format aside. A file that is not installed is named and not checked; where
-# none is, the check is skipped. Paths are read below ROOT (default /).
+# none is, the check is skipped. Where the notices say which Debian
+# release their quotes are from ("The quotes are those of Debian N"), a
+# quote that no longer stands in the files of another release is named,
+# and the check skipped: the release files are made on release N, with its
+# toolchain, and the notices speak of that one. Paths are read below ROOT
+# (default /).
 # Usage: notices_test.sh NOTICES [ROOT]
 # shellcheck source=tests/tool_check.sh
 source "${0%/*}/tool_check.sh" || exit 1
@@ -62,6 +67,23 @@ if ((${#stale[@]})); then
   for problem in "${stale[@]}"; do
     echo "$notices: $problem"
   done
+  quoted_from=$(tr -s '[:space:]' ' ' <"$notices" |
+    sed -n 's/.*The quotes are those of Debian \([0-9][0-9]*\)[^0-9].*/\1/p')
+  this_release="another system"
+  if [[ -r /etc/os-release ]]; then
+    this_release=$(
+      # shellcheck source=/dev/null # the machine's, not the project's
+      source /etc/os-release
+      if [[ ${ID:-} == debian && -n ${VERSION_ID:-} ]]; then
+        echo "Debian ${VERSION_ID%%.*}"
+      else
+        echo "${PRETTY_NAME:-another system}"
+      fi
+    )
+  fi
+  if [[ -n $quoted_from && $this_release != "Debian $quoted_from" ]]; then
+    skip "The notices check" "$notices quotes the copyright files of Debian $quoted_from, and this machine runs $this_release, whose files differ as above"
+  fi
   echo "Update the quote from the file named (see CONTRIBUTING.md, Releasing)."
   exit 1
 fi
