@@ -6,6 +6,11 @@
 set -Eeuo pipefail
 shopt -s inherit_errexit
 
+# Warnings are errors in CI's builds, never in the build users make: the
+# presets that users build with (release, package) take PRIME_CENSUS_WERROR
+# from the environment, where it is normally unset, and so off.
+export PRIME_CENSUS_WERROR=ON
+
 # The README's commands that CI runs verbatim.
 readme_build_command='cmake --preset release && cmake --build --preset release && build/release/prime-census'
 readme_test_command='cmake --workflow --preset dev'
