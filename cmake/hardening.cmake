@@ -1,6 +1,6 @@
 # The compiler's and linker's hardening options for GCC and Clang on ELF
-# targets, those of Debian's dpkg-buildflags and of the OpenSSF guide to
-# compiler options hardening for C and C++:
+# targets, a selection of those of Debian's dpkg-buildflags and of the
+# OpenSSF guide to compiler options hardening for C and C++:
 #   _FORTIFY_SOURCE=3 in optimised builds, unless the compiler or the flags
 #   given (CXXFLAGS, CMAKE_CXX_FLAGS) already define it at some level;
 #   -fstack-protector-strong, -fstack-clash-protection, and control-flow

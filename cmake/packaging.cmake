@@ -2,22 +2,57 @@
 # where the target is Linux, a ZIP for Windows.
 include(GNUInstallDirs)
 
-# Directories are made with these modes whatever the umask, so that what is
-# installed, and every package made of it, is the same everywhere.
+# The directories that the install puts files in, below the prefix. A
+# Windows program ships as one folder: the program beside its licence, its
+# README, the documents that the README links to, where the links lead, and
+# the notices of the runtimes linked into it.
+if(WIN32)
+  set(bindir .)
+  set(install_directories ${bindir} docs bench)
+else()
+  set(bindir ${CMAKE_INSTALL_BINDIR})
+  set(man1dir ${CMAKE_INSTALL_MANDIR}/man1)
+  set(install_directories ${bindir} ${man1dir} ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The directories that an install makes are rwxr-xr-x whatever the umask, so
+# that what is installed, and every package made of it, is the same
+# everywhere. CMake makes them with mkdir(2), which takes the umask off the
+# mode it asks for: CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS alone keeps a
+# umask of 000 from making them writable by all, but under umask 077 they
+# would come out rwx------. So before anything is installed, each directory
+# the install goes to that is missing, and each missing parent up to the
+# prefix's and DESTDIR's own, is made and then given these modes with
+# chmod(2). Directories that exist already are left as they are. cpack makes
+# its staging directory and the prefix in it itself; those are seen to by
+# cmake/scripts/staged-directory-modes.cmake.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(CODE "set(prime_census_directories \"${install_directories}\")")
+install(CODE [[
+  foreach(directory IN LISTS prime_census_directories)
+    get_filename_component(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${directory}" ABSOLUTE)
+    set(missing "")
+    while(NOT EXISTS "${path}")
+      list(PREPEND missing "${path}")
+      get_filename_component(parent "${path}" DIRECTORY)
+      if(parent STREQUAL path)
+        break()
+      endif()
+      set(path "${parent}")
+    endwhile()
+    foreach(path IN LISTS missing)
+      file(MAKE_DIRECTORY "${path}")
+      file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endforeach()
+  endforeach()
+]])
 
 if(WIN32)
-  # A Windows program ships as one folder: the program beside its licence,
-  # its README, the documents that the README links to, where the links
-  # lead, and the notices of the runtimes linked into it.
-  set(bindir .)
   install(FILES LICENSE README.md THIRD-PARTY-NOTICES DESTINATION .)
   install(FILES CONTRIBUTING.md DESTINATION .)
   install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
   install(FILES bench/README.md DESTINATION bench)
-else()
-  set(bindir ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS prime-census RUNTIME DESTINATION ${bindir})
 # A stripped install (cpack, cmake --install --strip) also drops the sections
@@ -73,7 +108,7 @@ if(NOT WIN32)
     endif()
     install(FILES ${file} DESTINATION ${destination})
   endfunction()
-  install_compressed(prime-census.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  install_compressed(prime-census.1 ${man1dir})
   install_compressed(changelog ${CMAKE_INSTALL_DOCDIR})
 
   # The portable program goes where no distribution puts its own licence
@@ -99,6 +134,7 @@ else()
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/deb-member-modes.cmake
                                ${PROJECT_SOURCE_DIR}/cmake/scripts/sorted-tarball.cmake)
 endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/scripts/staged-directory-modes.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count the primes below one million by trial division")
 set(CPACK_PACKAGE_DESCRIPTION "prime-census tests every integer from 1 through 999998 for primality
 by trial division and prints the number of primes it found, followed by

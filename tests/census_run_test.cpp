@@ -33,12 +33,15 @@ namespace {
 // whose reader has gone before the child writes, the full device, or nowhere.
 enum class Output : std::uint8_t { Pipe, PipeWithoutReader, DevFull, Closed };
 
+// What SIGPIPE is in the child: at its default, ignored, or blocked.
+enum class Sigpipe : std::uint8_t { Default, Ignored, Blocked };
+
 struct Launch {
   std::vector<std::string> arguments;
   bool stdinClosed = false;  // otherwise standard input is /dev/null
   bool emptyEnvironment = false;
   Output stdoutTo = Output::Pipe;
-  bool sigpipeIgnored = false;  // otherwise SIGPIPE is at its default
+  Sigpipe sigpipe = Sigpipe::Default;
 };
 
 struct Outcome {
@@ -171,14 +174,14 @@ Outcome run(const Launch& launch) {
   std::vector<char*> withoutPreloads;
   // environ is a C array that ends with a null pointer.
   // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-  for (char** variable = environ; *variable != nullptr; ++variable) {
+  for (char* const* variable = environ; *variable != nullptr; ++variable) {
     if (std::string_view(*variable).substr(0, std::string_view("LD_PRELOAD=").size()) !=
         "LD_PRELOAD=") {
       withoutPreloads.push_back(*variable);
     }
   }
   withoutPreloads.push_back(nullptr);
-  char** environment = environ;
+  char* const* environment = environ;
   if (launch.emptyEnvironment) {
     environment = noEnvironment.data();
   } else if (launch.stdoutTo == Output::Closed) {
@@ -186,26 +189,38 @@ Outcome run(const Launch& launch) {
   }
 
   // An ignored SIGPIPE is passed on to the child by inheritance; otherwise
-  // the child gets the default, whatever this process has.
+  // the child gets the default, whatever this process has. The child's
+  // signal mask is set as well: SIGPIPE alone where it is to be blocked,
+  // nothing otherwise.
   posix_spawnattr_t attributes{};
   check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+  sigset_t sigpipeOnly{};
+  checkErrno(sigemptyset(&sigpipeOnly), "sigemptyset");
+  checkErrno(sigaddset(&sigpipeOnly, SIGPIPE), "sigaddset");
+  sigset_t mask{};
+  checkErrno(sigemptyset(&mask), "sigemptyset");
+  if (launch.sigpipe == Sigpipe::Blocked) {
+    mask = sigpipeOnly;
+  }
+  check(posix_spawnattr_setsigmask(&attributes, &mask), "posix_spawnattr_setsigmask");
+  const bool ignored = launch.sigpipe == Sigpipe::Ignored;
   struct sigaction previous = {};
-  if (launch.sigpipeIgnored) {
+  if (ignored) {
     previous = setSigpipe(SIG_IGN);
   } else {
-    sigset_t toDefault{};
-    checkErrno(sigemptyset(&toDefault), "sigemptyset");
-    checkErrno(sigaddset(&toDefault, SIGPIPE), "sigaddset");
-    check(posix_spawnattr_setsigdefault(&attributes, &toDefault), "posix_spawnattr_setsigdefault");
-    check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
+    check(posix_spawnattr_setsigdefault(&attributes, &sigpipeOnly),
+          "posix_spawnattr_setsigdefault");
   }
+  const int flags = POSIX_SPAWN_SETSIGMASK | (ignored ? 0 : POSIX_SPAWN_SETSIGDEF);
+  check(posix_spawnattr_setflags(&attributes, static_cast<short>(flags)),
+        "posix_spawnattr_setflags");
 
   pid_t pid = 0;
   // The emulator may be named without a directory; it is looked up in this
   // process's PATH, whatever the child's environment.
   const int spawned =
       posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(), environment);
-  if (launch.sigpipeIgnored) {
+  if (ignored) {
     checkErrno(sigaction(SIGPIPE, &previous, nullptr), "sigaction");
   }
   posix_spawnattr_destroy(&attributes);
@@ -280,10 +295,10 @@ TEST(CensusRun, PrintsTheCountAloneWhateverItsSurroundings) {
   }
 }
 
-Launch writingTo(Output stdoutTo, bool sigpipeIgnored = false) {
+Launch writingTo(Output stdoutTo, Sigpipe sigpipe = Sigpipe::Default) {
   Launch launch;
   launch.stdoutTo = stdoutTo;
-  launch.sigpipeIgnored = sigpipeIgnored;
+  launch.sigpipe = sigpipe;
   return launch;
 }
 
@@ -305,10 +320,14 @@ TEST(CensusRun, ReportsAWriteErrorOnClosedOutput) {
   expectWriteError(writingTo(Output::Closed), "prime-census: write error: Bad file descriptor\n");
 }
 
-// Where SIGPIPE is ignored, a pipe without a reader is one more write error.
-TEST(CensusRun, ReportsABrokenPipeWhereSigpipeIsIgnored) {
-  expectWriteError(writingTo(Output::PipeWithoutReader, true),
-                   "prime-census: write error: Broken pipe\n");
+// Where SIGPIPE is ignored or blocked, a pipe without a reader is one more
+// write error.
+TEST(CensusRun, ReportsABrokenPipeWhereSigpipeIsIgnoredOrBlocked) {
+  for (const Sigpipe sigpipe : {Sigpipe::Ignored, Sigpipe::Blocked}) {
+    SCOPED_TRACE(sigpipe == Sigpipe::Ignored ? "ignored" : "blocked");
+    expectWriteError(writingTo(Output::PipeWithoutReader, sigpipe),
+                     "prime-census: write error: Broken pipe\n");
+  }
 }
 
 // With SIGPIPE at its default, the program ends as Unix filters do when

@@ -1,6 +1,6 @@
-# Cross-builds for 64-bit Windows with Debian's MinGW-w64 compilers. The
-# posix-thread variant is the one whose libstdc++ has std::mutex, which
-# GoogleTest needs.
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 compilers, their
+# posix-thread variant: GoogleTest needs std::mutex, which the win32-thread
+# variant's libstdc++ lacks before GCC 13 (Debian 12 has GCC 12).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
