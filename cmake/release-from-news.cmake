@@ -12,8 +12,12 @@
 #   cmake/packaging.cmake hands to cpack, where
 #   cmake/scripts/cpack-project-config.cmake makes it SOURCE_DATE_EPOCH);
 #   the time of every file in the source tarball (the dist target of
-#   cmake/packaging.cmake, cmake/scripts/make-source-tarball.cmake).
-# A SOURCE_DATE_EPOCH set where the packages or the tarball are made wins.
+#   cmake/packaging.cmake, cmake/scripts/make-source-tarball.cmake);
+#   the creation time of the release's SPDX document (scripts/release-files
+#   reads it as CPACK_PRIME_CENSUS_RELEASE_EPOCH in
+#   build/package/CPackConfig.cmake).
+# A SOURCE_DATE_EPOCH set where the packages, the tarball or the SPDX
+# document are made wins.
 #
 # Sets PRIME_CENSUS_RELEASE_DATE (YYYY-MM-DD), PRIME_CENSUS_RELEASE_EPOCH
 # (seconds since 1970-01-01 00:00:00 UTC) and PRIME_CENSUS_MAINTAINER. A date
