@@ -1,5 +1,6 @@
-# What is installed, and the packages cpack makes of it: a Debian package
-# where the target is Linux, a ZIP for Windows.
+# What is installed, and the packages cpack makes of it: a ZIP for Windows,
+# a Debian package for any other target, and with cpack -G TGZ, for a
+# PRIME_CENSUS_PORTABLE build, the portable Linux tarball.
 include(GNUInstallDirs)
 
 # The directories that the install puts files in, below the prefix. A
