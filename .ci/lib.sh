@@ -149,6 +149,21 @@ expect_failure() {
   fi
 }
 
+# expect_links_inside FOLDER: fails unless every relative link of the
+# Markdown files below the folder leads to a file or folder inside it.
+expect_links_inside() {
+  local document target
+  while IFS= read -r -d '' document; do
+    while IFS= read -r target; do
+      target=${target%%#*}
+      if [[ -n $target && $target != *:* ]]; then
+        [[ -e ${document%/*}/$target ]] ||
+          fail "${document#"$1"/} links to $target, which $1 does not hold"
+      fi
+    done < <(grep -oE '\]\([^)]*\)' "$document" | sed 's/^](//; s/)$//' || true)
+  done < <(find "$1" -name '*.md' -print0)
+}
+
 # Fails unless README.md shows the command given, alone on a line.
 expect_in_readme() {
   grep -qxF "$1" README.md || fail "README.md no longer shows the command that CI runs: $1"

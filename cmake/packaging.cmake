@@ -4,16 +4,23 @@
 include(GNUInstallDirs)
 
 # The directories that the install puts files in, below the prefix. A
-# Windows program ships as one folder: the program beside its licence, its
-# README, the documents that the README links to, where the links lead, and
-# the notices of the runtimes linked into it.
+# Windows program ships as one folder, the program beside its documents.
 if(WIN32)
   set(bindir .)
-  set(install_directories ${bindir} docs bench)
+  set(readme_dir .)
+  set(install_directories ${bindir})
 else()
   set(bindir ${CMAKE_INSTALL_BINDIR})
   set(man1dir ${CMAKE_INSTALL_MANDIR}/man1)
   set(install_directories ${bindir} ${man1dir} ${CMAKE_INSTALL_DOCDIR})
+  # The portable program goes where no distribution puts its own licence
+  # file and documents: they go with it.
+  if(PRIME_CENSUS_PORTABLE)
+    set(readme_dir ${CMAKE_INSTALL_DOCDIR})
+  endif()
+endif()
+if(DEFINED readme_dir)
+  list(APPEND install_directories ${readme_dir}/docs ${readme_dir}/bench)
 endif()
 
 # The directories that an install makes are rwxr-xr-x whatever the umask, so
@@ -49,11 +56,14 @@ install(CODE [[
   endforeach()
 ]])
 
-if(WIN32)
-  install(FILES LICENSE README.md THIRD-PARTY-NOTICES DESTINATION .)
-  install(FILES CONTRIBUTING.md DESTINATION .)
-  install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
-  install(FILES bench/README.md DESTINATION bench)
+# A program that goes out on its own, the Windows ZIP's or the portable
+# Linux tarball's, takes along its licence, the notices of the runtimes
+# linked into it, the README and the documents that the README links to,
+# where the links lead.
+if(DEFINED readme_dir)
+  install(FILES LICENSE README.md THIRD-PARTY-NOTICES CONTRIBUTING.md DESTINATION ${readme_dir})
+  install(DIRECTORY docs/ DESTINATION ${readme_dir}/docs FILES_MATCHING PATTERN "*.md")
+  install(FILES bench/README.md DESTINATION ${readme_dir}/bench)
 endif()
 install(TARGETS prime-census RUNTIME DESTINATION ${bindir})
 # A stripped install (cpack, cmake --install --strip) also drops the sections
@@ -111,13 +121,6 @@ if(NOT WIN32)
   endfunction()
   install_compressed(prime-census.1 ${man1dir})
   install_compressed(changelog ${CMAKE_INSTALL_DOCDIR})
-
-  # The portable program goes where no distribution puts its own licence
-  # file: its licence, README and the notices of the runtimes linked into it
-  # go with it.
-  if(PRIME_CENSUS_PORTABLE)
-    install(FILES LICENSE README.md THIRD-PARTY-NOTICES DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
 endif()
 
 # The maintainer and the time stamps of the packages are the release's (NEWS),
