@@ -8,9 +8,9 @@
 set -Eeuo pipefail
 shopt -s inherit_errexit
 
-# Warnings are errors in CI's builds, never in the build users make: the
-# presets that users build with (release, package) take PRIME_CENSUS_WERROR
-# from the environment, where it is normally unset, and so off.
+# Warnings are errors in CI's builds, never in the builds users make: every
+# preset takes PRIME_CENSUS_WERROR from the environment, where it is
+# normally unset, and so off.
 export PRIME_CENSUS_WERROR=ON
 
 # The README's commands that CI runs verbatim.
