@@ -2,11 +2,15 @@
 #
 # cpack writes a TGZ's members in the order in which the file system lists
 # the staged files, which differs from one file system to another (ext4 and
-# tmpfs, say), and so do the bytes. This writes each .tar.gz package again
-# with GNU tar, as the source tarball is written: the members sorted by
-# name, owner and group 0, modes 644 or 755, every time SOURCE_DATE_EPOCH
-# (which cpack-project-config.cmake sets to the release's), and gzip without
-# a name or time stamp, so that it comes out the same byte for byte.
+# tmpfs, say), and so do the bytes. This writes the portable Linux tarball
+# (PRIME_CENSUS_PORTABLE) again with GNU tar, as the source tarball is
+# written: the members sorted by name, owner and group 0, modes 644 or 755,
+# every time SOURCE_DATE_EPOCH (which cpack-project-config.cmake sets to the
+# release's), and gzip without a name or time stamp, so that it comes out
+# the same byte for byte.
+if(NOT CPACK_PRIME_CENSUS_PORTABLE)
+  return()
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.tar\\.gz$")
     continue()
