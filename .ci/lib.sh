@@ -213,6 +213,59 @@ without_host_32bit_libraries() {
     exec "$@"' bash "$@"
 }
 
+# The shared libraries that the ELF program named asks for (NEEDED), one a
+# line.
+needed_libraries() {
+  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+}
+
+# The time of the release, the date of NEWS's first entry, in UTC, in the
+# format of date(1) given.
+release_time() {
+  date -u -d "@$(dpkg-parsechangelog -l NEWS -STimestamp)" "+$1"
+}
+
+# The major version of the Debian release this machine runs, where it is a
+# numbered one; nothing on testing, unstable and other systems.
+debian_release() {
+  (
+    # shellcheck source=/dev/null # the machine's file, not the tree's
+    source /etc/os-release
+    if [[ ${ID:-} == debian && -n ${VERSION_ID:-} ]]; then
+      echo "${VERSION_ID%%.*}"
+    fi
+  )
+}
+
+# The name of the system this machine runs, as os-release gives it.
+system_name() {
+  sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release
+}
+
+# expect_hardened PROGRAM BUILD_TREE: fails unless the ELF program has the
+# hardening properties that the build gives it, each checked by its name in
+# hardening-check's report, whatever other lines that has, and its build
+# tree's compile line of src/main.cpp defines _FORTIFY_SOURCE. Two of the
+# report's properties are not the program's to give. Fortification shows in
+# the binary only where a fortifiable call has a size the compiler can see,
+# and the program's memcpy calls (those of std::string) have none: hence the
+# compile line. Control-flow marking needs every object linked in to carry
+# it, and Debian 12's crt1.o and crti.o do not. hardening-check reads the
+# programs of every architecture.
+expect_hardened() {
+  local property
+  hardening-check "$1" >"$work/hardening" 2>/dev/null || true
+  cat "$work/hardening"
+  for property in "Position Independent Executable" "Stack protected" \
+    "Read-only relocations" "Immediate binding"; do
+    expect_equal "hardening-check's \"$property\" for $1" yes \
+      "$(sed -n "s/^ *$property: \([a-z]*\).*/\1/p" "$work/hardening")"
+  done
+  main_compile_line "$2" | tee "$work/compile-line"
+  expect_line "the compile line of src/main.cpp in $2" ' -D_FORTIFY_SOURCE=[0-9]' \
+    "$work/compile-line"
+}
+
 # The compile line of src/main.cpp in the Ninja build tree named.
 main_compile_line() {
   ninja -C "$1" -t commands prime-census | grep -- ' -c .*src/main\.cpp$' ||
