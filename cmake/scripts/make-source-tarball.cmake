@@ -18,8 +18,6 @@ function(need)
 endfunction()
 
 find_program(GIT git)
-find_program(TAR NAMES gtar tar)
-find_program(GZIP gzip)
 if(NOT GIT)
   need("it is made from a git checkout, and git is not installed")
 endif()
@@ -43,29 +41,22 @@ if(NOT changed STREQUAL "")
   need("these tracked files have changes that are not committed (commit or stash them "
        "first):\n${changed}")
 endif()
-if(TAR)
-  execute_process(COMMAND ${TAR} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
-endif()
-if(NOT tar_version MATCHES "GNU tar")
-  need("it needs GNU tar")
-endif()
-if(NOT GZIP)
-  need("it needs gzip")
-endif()
-
 set(epoch ${RELEASE_EPOCH})
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
+reproducible_tar(${epoch})
+foreach(tool IN LISTS REPRODUCIBLE_TAR_MISSING)
+  need("it needs ${tool}")
+endforeach()
 set(partial ${TARBALL}.partial)
 # The prefix is put before each name, but not into the targets of symbolic
 # links, which stay relative.
 execute_process(
   COMMAND ${GIT} ls-files -z
-  COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --null --files-from=-
-          --owner=0 --group=0 --numeric-owner --mode=a+rX,go-w --mtime=@${epoch}
-          --transform=s|^|${PREFIX}/|S
-  COMMAND ${GZIP} -9 -n
+  COMMAND ${REPRODUCIBLE_TAR} --no-recursion --null --files-from=- --transform=s|^|${PREFIX}/|S
+  COMMAND ${REPRODUCIBLE_GZIP}
   WORKING_DIRECTORY ${SOURCE_DIR}
   OUTPUT_FILE ${partial}
   RESULTS_VARIABLE statuses)

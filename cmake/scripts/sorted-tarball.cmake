@@ -11,29 +11,26 @@
 if(NOT CPACK_PRIME_CENSUS_PORTABLE)
   return()
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible-tar.cmake)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.tar\\.gz$")
     continue()
   endif()
-  find_program(PRIME_CENSUS_TAR NAMES gtar tar)
-  find_program(PRIME_CENSUS_GZIP gzip)
-  if(PRIME_CENSUS_TAR)
-    execute_process(COMMAND ${PRIME_CENSUS_TAR} --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
-  endif()
-  if(NOT tar_version MATCHES "GNU tar" OR NOT PRIME_CENSUS_GZIP)
+  reproducible_tar($ENV{SOURCE_DATE_EPOCH})
+  if(REPRODUCIBLE_TAR_MISSING)
     message(FATAL_ERROR "GNU tar and gzip are needed to write ${package} the same byte for byte")
   endif()
 
   set(unpacked ${package}.unpacked)
   file(REMOVE_RECURSE ${unpacked})
   file(MAKE_DIRECTORY ${unpacked})
-  execute_process(COMMAND ${PRIME_CENSUS_TAR} --extract --gzip --file=${package}
+  list(GET REPRODUCIBLE_TAR 0 tar)
+  execute_process(COMMAND ${tar} --extract --gzip --file=${package}
                   WORKING_DIRECTORY ${unpacked} COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB top RELATIVE ${unpacked} ${unpacked}/*)
   execute_process(
-    COMMAND ${PRIME_CENSUS_TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0
-            --numeric-owner --mode=a+rX,go-w --mtime=@$ENV{SOURCE_DATE_EPOCH} -- ${top}
-    COMMAND ${PRIME_CENSUS_GZIP} -9 -n
+    COMMAND ${REPRODUCIBLE_TAR} --sort=name -- ${top}
+    COMMAND ${REPRODUCIBLE_GZIP}
     WORKING_DIRECTORY ${unpacked}
     OUTPUT_FILE ${package}.partial
     RESULTS_VARIABLE statuses)
