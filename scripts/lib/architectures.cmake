@@ -1,7 +1,7 @@
 # Prints the Debian architectures that CMakePresets.json has a preset for,
 # one a line, in the file's order: the names of the configure presets that
 # are not hidden and inherit, directly or not, the hidden preset "cross".
-# Usage: cmake -P cmake/scripts/cross-architectures.cmake
+# Usage: cmake -P scripts/lib/architectures.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json presets)
 string(JSON count LENGTH "${presets}" configurePresets)
