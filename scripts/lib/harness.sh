@@ -101,7 +101,7 @@ expect_same_bytes() {
         od -c "$3" | head -n 20
       fi
     } >&2
-    fail "$1: expected the bytes of $2, came those of $3, which differ as shown above"
+    fail "$1: came other bytes than expected, as shown above"
   fi
 }
 
@@ -194,4 +194,17 @@ expect_hardened() {
   cat "$work/compile-line"
   expect_line "the compile line of src/main.cpp in $2" ' -D_FORTIFY_SOURCE=[0-9]' \
     "$work/compile-line"
+}
+
+# run_readme COMMAND_LINE: fails unless README.md shows the command line
+# alone on a line, then runs it as a user would, each of its commands joined
+# by && in turn, so that a failure names its own command.
+run_readme() {
+  local command commands
+  grep -qxF -- "$1" "${source_tree:?}/README.md" ||
+    fail "README.md: expected the command line that CI runs, came none: $1"
+  mapfile -t commands <<<"${1// && /$'\n'}"
+  for command in "${commands[@]}"; do
+    eval "$command"
+  done
 }

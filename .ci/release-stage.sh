@@ -1,0 +1,2 @@
+# shellcheck shell=bash
+stage_release-files() { echo "placeholder"; }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The checks of how the build configures (label configure), each in build
+# trees of its own below a work folder: configure.sh CHECK WERROR, where
+# WERROR is the value of PRIME_CENSUS_WERROR that those builds take, and
+# CHECK is one of
+#   alone      without GoogleTest, a plain configure builds the program and
+#              says in one line that the tests are not built, and looks for
+#              no Google Benchmark; asked for, the tests need GoogleTest
+#   hardening  _FORTIFY_SOURCE under a packager's flags and compilers: a
+#              level that the compiler or the flags already set stands, and
+#              nothing is redefined
+source "${0%/*}/../../scripts/lib/harness.sh"
+source "${0%/*}/../../scripts/lib/facts.sh"
+cd "$source_tree"
+werror=${2:-OFF}
+
+alone() {
+  # GoogleTest neither installed (as far as the build can tell) nor in a
+  # source directory.
+  local -a no_gtest=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+    -DPRIME_CENSUS_GTEST_SOURCE_DIR="$work/no-googletest")
+  cmake -S . -B "$work/plain" -DPRIME_CENSUS_WERROR="$werror" "${no_gtest[@]}" >"$work/log"
+  cat "$work/log"
+  expect_line "a configure without GoogleTest" '^-- Tests not built: GoogleTest is found neither' \
+    "$work/log"
+  grep '^benchmark_DIR' "$work/plain/CMakeCache.txt" >"$work/benchmark" || true
+  expect_empty "Google Benchmark looked for by a plain configure" "$work/benchmark"
+  [[ ! -e $work/no-googletest ]] || fail "the configure made GoogleTest's missing source directory"
+  cmake --build "$work/plain"
+  "$work/plain/prime-census" >"$work/output"
+  echo 78498 >"$work/expected"
+  expect_same_bytes "the output of the program built alone" "$work/expected" "$work/output"
+  # Asked for, the tests need GoogleTest.
+  expect_gtest_required "a configure with -DBUILD_TESTING=ON" \
+    cmake -S . -B "$work/required" -DBUILD_TESTING=ON "${no_gtest[@]}"
+  expect_gtest_required "the dev preset" cmake --preset dev -B "$work/dev" "${no_gtest[@]}"
+}
+
+# expect_gtest_required WHAT COMMAND...: fails unless the configure command
+# fails, saying that the tests need GoogleTest.
+expect_gtest_required() {
+  local what=$1
+  shift
+  expect_failure "$what without GoogleTest" "$@"
+  # CMake wraps the message's lines where it likes.
+  tr -s ' \n' ' ' <"$work/failure" >"$work/why"
+  expect_line "why $what failed" 'BUILD_TESTING is ON, but GoogleTest is found neither' \
+    "$work/why"
+}
+
+# build_with_flags COMPILER FLAGS EXPECTED: builds the release program with
+# the compiler named and, where FLAGS is "debian", Debian's flags exported,
+# CPPFLAGS folded into CXXFLAGS as debhelper does; fails unless the compile
+# line defines _FORTIFY_SOURCE as EXPECTED says.
+build_with_flags() {
+  (
+    if [[ $2 == debian ]]; then
+      local flags
+      flags=$(dpkg-buildflags --export=sh)
+      eval "$flags"
+      # shellcheck disable=SC2153 # CPPFLAGS is one of those dpkg-buildflags exports
+      export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+    fi
+    rm -rf "$work/flags"
+    cmake --preset release -B "$work/flags" -DPRIME_CENSUS_WERROR="$werror" \
+      -DCMAKE_CXX_COMPILER="$1" >/dev/null
+    cmake --build "$work/flags"
+  )
+  main_compile_line "$work/flags" >"$work/compile-line"
+  grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' "$work/compile-line" >"$work/fortify" || true
+  expect_equal "_FORTIFY_SOURCE with $1 and $2 flags, in: $(cat "$work/compile-line")" \
+    "$3" "$(cat "$work/fortify")"
+}
+
+hardening() {
+  # A compiler that defines _FORTIFY_SOURCE itself, as Ubuntu's does.
+  printf '#!/bin/sh\nexec g++ -D_FORTIFY_SOURCE=2 "$@"\n' >"$work/fortifying-g++"
+  chmod +x "$work/fortifying-g++"
+  build_with_flags g++ debian -D_FORTIFY_SOURCE=2
+  build_with_flags "$work/fortifying-g++" debian -D_FORTIFY_SOURCE=2
+  build_with_flags "$work/fortifying-g++" no ""
+}
+
+case ${1:-} in
+  alone | hardening) "$1" ;;
+  *) fail "usage: configure.sh alone|hardening WERROR" ;;
+esac
