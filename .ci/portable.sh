@@ -177,13 +177,19 @@ expect_architecture_named() {
 # libraries in /lib, where every loader looks, each copied from the C
 # library that the tree's compiler linked against.
 runner() {
-  local tree=$1 root=$2 compiler library from cpu model path
+  local tree=$1 root=$2 compiler triple library from cpu model path
   compiler=$(compiler_of "$tree")
   mkdir -p "$root/lib" "$root${loader%/*}"
   sort -u "$work/needed" - <<<"${loader##*/}" >"$work/root-libraries"
+  triple=$(cached "$tree" PRIME_CENSUS_CROSS_TRIPLE)
   while read -r library; do
     from=$("$compiler" -print-file-name="$library")
-    [[ $from == /* ]] || fail "$compiler -print-file-name=$library: expected a path, came $from"
+    # mips64el's loader is in its sysroot's lib64, where the compiler does
+    # not look.
+    if [[ $from != /* && $library == "${loader##*/}" && -n $triple ]]; then
+      from=/usr/$triple$loader
+    fi
+    [[ -e $from ]] || fail "$compiler -print-file-name=$library: expected a path, came $from"
     if [[ $library == "${loader##*/}" ]]; then
       cp -L "$from" "$root$loader"
     else
