@@ -1,9 +1,9 @@
-# Checks how cmake/release-from-news.cmake reads the release from the top of
-# NEWS: the time stamp of its closing line, across leap days, leading zeros
-# and time zones, against epochs worked out apart from it (GNU date -u -d and
-# dpkg-parsechangelog -STimestamp agree on each); that a release whose
-# version is not the project's stops the configuration (MISMATCH); and that
-# a DATE that is not one stops it too.
+# Checks how cmake/modules/release-from-news.cmake reads the release from the
+# top of NEWS: the time stamp of its closing line, across leap days, leading
+# zeros and time zones, against epochs worked out apart from it
+# (GNU date -u -d and dpkg-parsechangelog -STimestamp agree on each); that a
+# release whose version is not the project's stops the configuration
+# (MISMATCH); and that a DATE that is not one stops it too.
 # cmake -DMODULE=.../release-from-news.cmake -DWORK_DIR=... [-DMISMATCH=ON | -DDATE=...]
 #       -P release_date_test.cmake
 function(read_release work version date)

@@ -9,10 +9,11 @@
 #   the date of the manual page (PRIME_CENSUS_RELEASE_DATE, in
 #   man/prime-census.1.in);
 #   the time of every file in the packages (PRIME_CENSUS_RELEASE_EPOCH, which
-#   cmake/packaging.cmake hands to cpack, where
+#   cmake/modules/packages.cmake hands to cpack, where
 #   cmake/scripts/cpack-project-config.cmake makes it SOURCE_DATE_EPOCH);
 #   the time of every file in the source tarball (the dist target of
-#   cmake/packaging.cmake, cmake/scripts/make-source-tarball.cmake);
+#   cmake/modules/dist-uninstall.cmake and its script,
+#   cmake/scripts/make-source-tarball.cmake);
 #   the creation time of the release's SPDX document (scripts/release-files
 #   reads it as CPACK_PRIME_CENSUS_RELEASE_EPOCH in
 #   build/package/CPackConfig.cmake).

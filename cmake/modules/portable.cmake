@@ -5,7 +5,7 @@
 # C library and its loader stay shared, since a static glibc would bring the
 # LGPL's duties for the program and name lookups (NSS) that fail unless the
 # machine's glibc is the very same version. The hardening options are those
-# of every build (cmake/hardening.cmake).
+# of every build (cmake/modules/hardening.cmake).
 #
 # Defines the INTERFACE target census-portable, which carries the link
 # options (none with the option off), and PRIME_CENSUS_LINUX_ARCH, the

@@ -1,8 +1,9 @@
 # The compiler's and linker's hardening options for GCC and Clang on ELF
 # targets, a selection of those of Debian's dpkg-buildflags and of the
 # OpenSSF guide to compiler options hardening for C and C++:
-#   _FORTIFY_SOURCE=3 in optimised builds, unless the compiler or the flags
-#   given (CXXFLAGS, CMAKE_CXX_FLAGS) already define it at some level;
+#   _FORTIFY_SOURCE=3 in the configurations that optimise (Release,
+#   RelWithDebInfo, MinSizeRel), unless the compiler or the flags given
+#   (CXXFLAGS, CMAKE_CXX_FLAGS) already define it at some level;
 #   -fstack-protector-strong, -fstack-clash-protection, and control-flow
 #   protection where the target has it (-fcf-protection on x86,
 #   -mbranch-protection=standard on 64-bit Arm);
@@ -37,9 +38,9 @@ unset(CMAKE_REQUIRED_FLAGS)
 if(PRIME_CENSUS_FORTIFY_PREDEFINED)
   message(STATUS "_FORTIFY_SOURCE: as the compiler and the flags given define it")
 else()
-  # The C library warns about _FORTIFY_SOURCE without optimisation.
+  # Without optimisation it does nothing, and the C library warns about it.
   target_compile_definitions(census-hardening INTERFACE
-                             $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>)
+                             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=3>)
 endif()
 
 # Clang takes a flag for another target with only a warning, which -Werror
