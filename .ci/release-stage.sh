@@ -1,2 +1,134 @@
-# shellcheck shell=bash
-stage_release-files() { echo "placeholder"; }
+# shellcheck shell=bash disable=SC2154 # $work is harness.sh's
+# CI's release-files stage: scripts/release-files, what it makes, and that
+# it makes the same bytes again, in another time zone and after every
+# preset's own tree was configured otherwise. Sourced from the top of the
+# tree, after scripts/lib/harness.sh and scripts/lib/facts.sh.
+
+release_out=build/release-files
+
+stage_release_files() {
+  # The release is made where its notices quote the toolchain truly; on a
+  # Debian release other than the one they quote, where a quote no longer
+  # stands, the check names it and is skipped (77), and scripts/release-files
+  # must refuse to make a release.
+  local notices_status=0
+  tests/notices_test.sh THIRD-PARTY-NOTICES >"$work/notices" || notices_status=$?
+  if ((notices_status == 77)); then
+    expect_release_refused
+    return
+  fi
+  scripts/release-files
+  expect_release_files
+  cp "$release_out/SHA256SUMS" "$work/first-sums"
+  TZ=Asia/Tokyo scripts/release-files >/dev/null
+  expect_same_bytes "SHA256SUMS of a second run of scripts/release-files, with TZ=Asia/Tokyo" \
+    "$work/first-sums" "$release_out/SHA256SUMS"
+  # What is cached in the presets' own trees stays out of the release.
+  configure_preset_trees PRIME_CENSUS_HARDENING=OFF
+  scripts/release-files >/dev/null
+  restore_preset_trees
+  expect_same_bytes "SHA256SUMS of scripts/release-files after every preset's own tree was configured with PRIME_CENSUS_HARDENING=OFF" \
+    "$work/first-sums" "$release_out/SHA256SUMS"
+}
+
+expect_release_refused() {
+  cat "$work/notices"
+  echo "release-files: no release made on this machine; scripts/release-files refuses it"
+  expect_failure "scripts/release-files where the notices quote another release" \
+    scripts/release-files
+  expect_line "why scripts/release-files refused" 'does not quote this machine.s toolchain' \
+    "$work/failure"
+}
+
+# The files of the release: their sums, the list of them, the SPDX document's
+# package of each, and the .deb, the same as the package stage's where that
+# ran.
+expect_release_files() {
+  local sum name
+  (cd "$release_out" && sha256sum -c SHA256SUMS)
+  expect_release_file_list
+  while read -r sum name; do
+    [[ $name == *.spdx ]] || expect_spdx_package "$name" "$sum"
+  done <"$release_out/SHA256SUMS"
+  if [[ -f build/package/CMakeCache.txt && -f build/package/$(deb_name) ]]; then
+    expect_same_bytes "the .deb of scripts/release-files against the package stage's" \
+      "build/package/$(deb_name)" "$release_out/$(deb_name)"
+  fi
+}
+
+# Every file of the release, and only those, at the top of its folder: one
+# portable tarball for the build machine and one for each architecture,
+# named as its build tree was configured.
+expect_release_file_list() {
+  local version preset
+  version=$(project_version)
+  {
+    echo SHA256SUMS
+    echo "prime-census-$version-win64.zip"
+    echo "prime-census-$version.spdx"
+    echo "prime-census-$version.tar.gz"
+    deb_name
+    for preset in portable $(architectures); do
+      echo "prime-census-$version-linux-$(cached "$release_out/trees/$preset" PRIME_CENSUS_LINUX_ARCH).tar.gz"
+    done
+  } | LC_ALL=C sort >"$work/release-expected"
+  find "$release_out" -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort >"$work/release-came"
+  expect_same_bytes "the files of $release_out" "$work/release-expected" "$work/release-came"
+}
+
+# expect_spdx_package NAME SUM: the SPDX document describes the release file
+# as a package with its sha256; a program that links its runtimes in (the
+# ZIP's, a portable tarball's) CONTAINS them, each a package from Debian.
+expect_spdx_package() {
+  local spdx id component
+  spdx=$release_out/prime-census-$(project_version).spdx
+  spdx_paragraph "$spdx" PackageFileName "$1" >"$work/spdx-package"
+  expect_exact_line "the SPDX package of $1" "PackageChecksum: SHA256: $2" "$work/spdx-package"
+  [[ $1 == *.zip || $1 == *-linux-*.tar.gz ]] || return 0
+  id=$(sed -n 's/^SPDXID: //p' "$work/spdx-package")
+  expect_line "what the SPDX document says $1 contains" "^Relationship: $id CONTAINS " "$spdx"
+  sed -n "s/^Relationship: $id CONTAINS //p" "$spdx" >"$work/spdx-contains"
+  while read -r component; do
+    spdx_paragraph "$spdx" SPDXID "$component" >"$work/spdx-component"
+    expect_line "the SPDX package of $component, in $1" \
+      '^PackageSupplier: Organization: Debian \(package [^ ]+\)$' "$work/spdx-component"
+  done <"$work/spdx-contains"
+}
+
+# spdx_paragraph DOCUMENT TAG VALUE: the paragraph of the SPDX document that
+# has the line "TAG: VALUE".
+spdx_paragraph() {
+  awk -v line="$2: $3" 'BEGIN { RS = "" } index("\n" $0 "\n", "\n" line "\n")' "$1"
+}
+
+# configure_preset_trees NAME=VALUE: configures every preset in its own
+# tree, build/PRESET, with the cache entry given, as a developer may leave
+# them, each copied first to build/release-stage-saved (where there is one)
+# and listed there in "presets"; restore_preset_trees puts back those
+# listed as they were, on exit too.
+configure_preset_trees() {
+  local preset saved=build/release-stage-saved
+  rm -rf "$saved"
+  mkdir -p "$saved"
+  on_exit restore_preset_trees
+  for preset in $(configure_presets); do
+    if [[ -d build/$preset ]]; then cp -a "build/$preset" "$saved/"; fi
+    echo "$preset" >>"$saved/presets"
+    echo "== cmake --preset $preset -D$1"
+    cmake --preset "$preset" "-D$1" >"$work/configure" 2>&1 || {
+      show_file "$work/configure"
+      fail "cmake --preset $preset -D$1 failed (above)"
+    }
+    expect_equal "${1%%=*} in build/$preset" "${1#*=}" "$(cached "build/$preset" "${1%%=*}")"
+  done
+}
+
+restore_preset_trees() {
+  local preset saved=build/release-stage-saved
+  [[ -f $saved/presets ]] || return 0
+  while read -r preset; do
+    rm -rf "build/$preset"
+    if [[ -d $saved/$preset ]]; then mv "$saved/$preset" build/; fi
+  done <"$saved/presets"
+  rm -rf "$saved"
+}

@@ -14,9 +14,8 @@
 #   the time of every file in the source tarball (the dist target of
 #   cmake/modules/dist-uninstall.cmake and its script,
 #   cmake/scripts/make-source-tarball.cmake);
-#   the creation time of the release's SPDX document (scripts/release-files
-#   reads it as CPACK_PRIME_CENSUS_RELEASE_EPOCH in
-#   build/package/CPackConfig.cmake).
+#   the creation time of the release's SPDX document (scripts/spdx-document,
+#   which reads the same date with release_epoch of scripts/lib/facts.sh).
 # A SOURCE_DATE_EPOCH set where the packages, the tarball or the SPDX
 # document are made wins.
 #

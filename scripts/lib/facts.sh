@@ -39,6 +39,15 @@ architectures() {
   cmake -P "$source_tree/scripts/lib/architectures.cmake"
 }
 
+# The configure presets that are not hidden, one a line, in the order of
+# CMakePresets.json.
+configure_presets() {
+  local presets
+  presets=$(cd "$source_tree" && cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p')
+  [[ -n $presets ]] || fact_error "the configure presets from cmake --list-presets=configure"
+  echo "$presets"
+}
+
 # The time of the release, the date of the first entry of NEWS, in seconds
 # since 1970 (as the build reads it: cmake/modules/release-from-news.cmake).
 release_epoch() {
