@@ -6,7 +6,7 @@
 
 release_out=build/release-files
 
-stage_release_files() {
+stage_release-files() {
   # The release is made where its notices quote the toolchain truly; on a
   # Debian release other than the one they quote, where a quote no longer
   # stands, the check names it and is skipped (77), and scripts/release-files
