@@ -2,9 +2,9 @@
 # shellcheck disable=SC2154 # the variables of harness.sh, facts.sh and .ci/run, which sources this
 # The stages of .ci/run that build the portable Linux programs with their
 # workflow presets, the build machine's (portable) and each architecture's
-# (cross, whose tests run under qemu), and check each tarball as a user gets
-# it, running its program in a root that holds nothing but it, its loader
-# and the C library: under chroot, or under qemu with -L. Sourced by
+# (cross, whose GoogleTest tests run under qemu), and check each tarball as
+# a user gets it, running its program in a root that holds nothing but it,
+# its loader and the C library: under chroot, or under qemu with -L. Sourced by
 # .ci/run, after scripts/lib/harness.sh, scripts/lib/facts.sh and
 # .ci/stages.sh.
 

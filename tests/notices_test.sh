@@ -13,6 +13,7 @@
 # Usage: notices_test.sh NOTICES [ROOT]
 # shellcheck source=tests/tool_check.sh
 source "${0%/*}/tool_check.sh" || exit 1
+source "${0%/*}/../scripts/lib/facts.sh"
 notices=${1:?usage: notices_test.sh NOTICES [ROOT]}
 root=${2:-}
 
@@ -69,17 +70,11 @@ if ((${#stale[@]})); then
   done
   quoted_from=$(tr -s '[:space:]' ' ' <"$notices" |
     sed -n 's/.*The quotes are those of Debian \([0-9][0-9]*\)[^0-9].*/\1/p')
-  this_release="another system"
-  if [[ -r /etc/os-release ]]; then
-    this_release=$(
-      # shellcheck source=/dev/null # the machine's, not the project's
-      source /etc/os-release
-      if [[ ${ID:-} == debian && -n ${VERSION_ID:-} ]]; then
-        echo "Debian ${VERSION_ID%%.*}"
-      else
-        echo "${PRETTY_NAME:-another system}"
-      fi
-    )
+  release=$(debian_release)
+  if [[ -n $release ]]; then
+    this_release="Debian $release"
+  else
+    this_release=$(system_name)
   fi
   if [[ -n $quoted_from && $this_release != "Debian $quoted_from" ]]; then
     skip "The notices check" "$notices quotes the copyright files of Debian $quoted_from, and this machine runs $this_release, whose files differ as above"

@@ -93,6 +93,7 @@ tracked_changes() {
 # The major version of the Debian release this machine runs, where it is a
 # numbered one; nothing on testing, unstable and other systems.
 debian_release() {
+  [[ -r /etc/os-release ]] || return 0
   (
     # shellcheck source=/dev/null # the machine's file, not the tree's
     source /etc/os-release
@@ -105,8 +106,10 @@ debian_release() {
 # The name of the system this machine runs, as os-release gives it.
 system_name() {
   (
-    # shellcheck source=/dev/null # the machine's file, not the tree's
-    source /etc/os-release
+    if [[ -r /etc/os-release ]]; then
+      # shellcheck source=/dev/null # the machine's file, not the tree's
+      source /etc/os-release
+    fi
     echo "${PRETTY_NAME:-another system}"
   )
 }
