@@ -121,9 +121,12 @@ package_of() {
 }
 
 if ((list_only)); then
-  while read -r item; do
-    printf '%s\t%s\n' "$item" "$(package_of "${item%%(*}")"
-  done <"$work/items"
+  # As package_of gives it, for all the items at once.
+  awk -F'\t' 'FILENAME == ARGV[1] { path[$1] = $2; next }
+    FILENAME == ARGV[2] { if (!($2 in owner)) owner[$2] = $1; next }
+    { file = $0; sub(/\(.*/, "", file); p = path[file]
+      print $0 "\t" (p != "" && p in owner ? owner[p] : "-") }' \
+    "$work/paths" "$work/owners" "$work/items"
   exit 0
 fi
 [[ -r $notices ]] || stop "no notices file $notices"
