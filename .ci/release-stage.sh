@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2154 # $work is harness.sh's
 # CI's release-files stage: scripts/release-files, what it makes, and that
-# it makes the same bytes again, in another time zone and after every
-# preset's own tree was configured otherwise. Sourced from the top of the
-# tree, after scripts/lib/harness.sh and scripts/lib/facts.sh.
+# it makes the same bytes again in a clone, in another time zone, after
+# every preset's own tree there was configured otherwise. Sourced by
+# .ci/run, after scripts/lib/harness.sh and scripts/lib/facts.sh.
 
 release_out=build/release-files
 
@@ -19,16 +19,18 @@ stage_release-files() {
   fi
   scripts/release-files
   expect_release_files
-  cp "$release_out/SHA256SUMS" "$work/first-sums"
-  TZ=Asia/Tokyo scripts/release-files >/dev/null
-  expect_same_bytes "SHA256SUMS of a second run of scripts/release-files, with TZ=Asia/Tokyo" \
-    "$work/first-sums" "$release_out/SHA256SUMS"
-  # What is cached in the presets' own trees stays out of the release.
-  configure_preset_trees PRIME_CENSUS_HARDENING=OFF
-  scripts/release-files >/dev/null
-  restore_preset_trees
-  expect_same_bytes "SHA256SUMS of scripts/release-files after every preset's own tree was configured with PRIME_CENSUS_HARDENING=OFF" \
-    "$work/first-sums" "$release_out/SHA256SUMS"
+  # Again in a clone, in another time zone, after every preset's own tree
+  # there was configured with another option, as a developer may leave
+  # them: the same bytes, since nothing cached in those trees reaches a
+  # release.
+  git clone -q . "$work/clone"
+  (
+    cd "$work/clone" || exit
+    configure_preset_trees PRIME_CENSUS_HARDENING=OFF
+    TZ=Asia/Tokyo scripts/release-files >/dev/null
+  )
+  expect_same_bytes "SHA256SUMS of scripts/release-files in a clone with TZ=Asia/Tokyo whose presets' own trees have PRIME_CENSUS_HARDENING=OFF" \
+    "$release_out/SHA256SUMS" "$work/clone/$release_out/SHA256SUMS"
 }
 
 expect_release_refused() {
@@ -159,33 +161,16 @@ spdx_paragraph() {
 }
 
 # configure_preset_trees NAME=VALUE: configures every preset in its own
-# tree, build/PRESET, with the cache entry given, as a developer may leave
-# them, each copied first to build/release-stage-saved (where there is one)
-# and listed there in "presets"; restore_preset_trees puts back those
-# listed as they were, on exit too.
+# tree, build/PRESET, with the cache entry given.
 configure_preset_trees() {
-  local preset saved=build/release-stage-saved
-  rm -rf "$saved"
-  mkdir -p "$saved"
-  on_exit restore_preset_trees
+  local preset value
   for preset in $(configure_presets); do
-    if [[ -d build/$preset ]]; then cp -a "build/$preset" "$saved/"; fi
-    echo "$preset" >>"$saved/presets"
     echo "== cmake --preset $preset -D$1"
     cmake --preset "$preset" "-D$1" >"$work/configure" 2>&1 || {
       show_file "$work/configure"
-      fail "cmake --preset $preset -D$1 failed (above)"
+      fail "cmake --preset $preset -D$1: expected status 0, came a failure (above)"
     }
-    expect_equal "${1%%=*} in build/$preset" "${1#*=}" "$(cached "build/$preset" "${1%%=*}")"
+    value=$(cached "build/$preset" "${1%%=*}")
+    expect_equal "${1%%=*} in build/$preset" "${1#*=}" "$value"
   done
-}
-
-restore_preset_trees() {
-  local preset saved=build/release-stage-saved
-  [[ -f $saved/presets ]] || return 0
-  while read -r preset; do
-    rm -rf "build/$preset"
-    if [[ -d $saved/$preset ]]; then mv "$saved/$preset" build/; fi
-  done <"$saved/presets"
-  rm -rf "$saved"
 }
