@@ -1,9 +1,11 @@
 # shellcheck shell=bash
 # The project's facts, each read from its one home in the tree or on the
-# machine; sourced by CI (.ci/), by the checks (tests/checks/) and by
-# scripts/release-files. It defines commands and constants, and changes no
+# machine; sourced by CI (.ci/), by the checks (tests/checks/,
+# tests/notices_test.sh), and by scripts/release-files and
+# scripts/spdx-document. It defines commands and constants, and changes no
 # shell option. A fact that cannot be read is an error, said on standard
-# error, and a status of 1.
+# error, with a status other than 0; cached gives nothing for an entry
+# that the tree's cache does not have.
 
 # The top of the source tree.
 source_tree=$(cd "${BASH_SOURCE[0]%/*}/../.." && pwd)

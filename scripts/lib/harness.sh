@@ -1,8 +1,10 @@
 # shellcheck shell=bash
 # The harness of the project's check scripts: CI's (.ci/), the checks that
-# CTest runs (tests/checks/) and scripts/release-files. Sourced, not run, it
+# CTest runs (tests/checks/), scripts/release-files and
+# scripts/spdx-document. Sourced, not run, it
 #   - sets the options they all run under: a command that fails stops the
-#     script, in a pipeline, a subshell or a command substitution too;
+#     script, in a pipeline, a subshell or a command substitution too (one
+#     in another command's argument stops it once that command has run);
 #   - reports each failure in one line: harness_prefix (which the script
 #     sets; CI's names its stage), the script and line of the command that
 #     failed, the command or check, and what was expected against what came;
@@ -38,15 +40,26 @@ harness_on_error() {
   if ((status != harness_reported)); then
     harness_report 1 "$BASH_COMMAND: expected status 0, came $status"
   fi
-  exit "$harness_reported"
+  harness_stop
 }
 trap harness_on_error ERR
 
 # fail MESSAGE...: stops the script with the message, at the caller's line.
 fail() {
   harness_report 1 "$*"
+  harness_stop
+}
+
+# Ends the shell with the status $harness_reported; in a subshell, the
+# script too, which a command substitution in another command's argument
+# would not stop otherwise.
+harness_stop() {
+  if ((BASHPID != $$)); then
+    kill -USR1 $$
+  fi
   exit "$harness_reported"
 }
+trap 'exit "$harness_reported"' USR1
 
 # The work folder, and what runs when the script exits: the actions that
 # on_exit adds, the last added first, then the folder's removal.

@@ -80,7 +80,7 @@ if [[ -d $source ]]; then
     cat "$work/link.log" >&2
     stop "linking prime-census again, in $work/link, failed: $link"
   fi
-  echo "link map of $tree/$output, linked again: $link -Wl,-Map=..."
+  echo "link map of $tree/$output, linked again: $link -Wl,-Map=..." >&2
 else
   map=$source
   [[ -r $map ]] || stop "no link map $map"

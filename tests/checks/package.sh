@@ -5,7 +5,7 @@
 #   lintian    lintian finds nothing (its non-standard-dir-perm finds a
 #              directory that is not rwxr-xr-x)
 #   umask      built again from a clone made under umask 077, with the
-#              changes of the work tree that are not committed, by the
+#              uncommitted changes of the tracked files, by the
 #              README's command under that umask, it is the same bytes
 #   contents   its files, every time in it the release's, its changelog NEWS
 #   hardening  the program's hardening properties, by hardening-check's names
