@@ -10,7 +10,7 @@
 # and unstable among them, no root is made: those of the stages that this
 # run has not run yet run here. Sourced by .ci/run.
 
-debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package)
+debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package portable)
 
 stage_debian13() {
   local release system stage
