@@ -7,20 +7,26 @@
 # kept between runs in $PRIME_CENSUS_DEBIAN13_ROOT (by default
 # /var/cache/prime-census-ci/debian13; remove it to start afresh), with the
 # packages that the stages installed in it. On Debian 13 or later, testing
-# and unstable among them, no root is made: those of the stages that this
-# run has not run yet run here. Sourced by .ci/run.
+# and unstable among them, no root is made: .ci/run runs those stages on the
+# machine itself, before this one. Sourced by .ci/run.
 
 debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package portable)
 
-stage_debian13() {
-  local release system stage
+# Whether this machine runs Debian 13 or later, testing and unstable among
+# them, where .ci/run runs the stages of debian13_stages before this one.
+debian13_here() {
+  local release system
   release=$(debian_release)
-  if [[ -z $release || $release -ge 13 ]]; then
+  system=$(system_name)
+  [[ $system == Debian* && (-z $release || $release -ge 13) ]]
+}
+
+stage_debian13() {
+  local system
+  if debian13_here; then
     system=$(system_name)
-    echo "this machine runs $system, so no Debian 13 root is made"
-    for stage in "${debian13_stages[@]}"; do
-      [[ " ${ran_stages[*]} " == *" $stage "* ]] || run_stage "$stage"
-    done
+    echo "this machine runs $system: no Debian 13 root is made, and the stages" \
+      "${debian13_stages[*]} ran on it above"
     return
   fi
   debian13_root

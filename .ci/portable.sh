@@ -92,9 +92,9 @@ without_host_32bit_libraries() {
 # files, owners, modes and times, a gzip header without name or time, the
 # documents, what its program asks of the machine, its hardening, the
 # architecture's name in the documents, and its run in a root of its own.
-# Sets tarball and program.
+# Sets tarball.
 check_tarball() {
-  local tree=$1 arch name root time
+  local tree=$1 arch name root time program
   arch=$(cached "$tree" PRIME_CENSUS_LINUX_ARCH)
   name=prime-census-$(project_version)-linux-$arch
   tarball=$tree/$name.tar.gz

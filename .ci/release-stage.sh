@@ -25,7 +25,8 @@ stage_release-files() {
   # release.
   git clone -q . "$work/clone"
   (
-    cd "$work/clone" || exit
+    # shellcheck disable=SC2164 # set -e stops the script, naming the cd
+    cd "$work/clone"
     configure_preset_trees PRIME_CENSUS_HARDENING=OFF
     TZ=Asia/Tokyo scripts/release-files >/dev/null
   )

@@ -6,9 +6,9 @@
 # beyond CTest: installing as root, reprotest, Wine. Sourced by .ci/run,
 # after scripts/lib/harness.sh and scripts/lib/facts.sh.
 
-# What the program prints: the number of primes below one million.
+# The program's output, in $work/expected.
 expected_output() {
-  echo 78498 >"$work/expected"
+  census_output >"$work/expected"
 }
 
 # expect_linked PROGRAM LIBRARY: fails unless the ELF program is linked
@@ -116,18 +116,19 @@ stage_reproducible() {
   fi
   git clone -q . "$work/source"
   (
-    cd "$work" || exit
+    # shellcheck disable=SC2164 # set -e stops the script, naming the cd
+    cd "$work"
     reprotest --verbosity 1 --store-dir "$work/reprotest" "${vary[@]}" \
       -c "$readme_test_command && $readme_package_command" "$work/source" 'build/package/*.deb'
   )
   (
-    cd "$work/source" || exit
+    # shellcheck disable=SC2164 # set -e stops the script, naming the cd
+    cd "$work/source"
     cmake --workflow --preset package >/dev/null
     SOURCE_DATE_EPOCH=1700000000 cpack --preset package >/dev/null
   )
   deb=$(deb_name)
-  TZ=UTC dpkg-deb -c "$work/source/build/package/$deb" | awk '{print $4, $5}' |
-    sort -u >"$work/times"
+  package_times "$work/source/build/package/$deb" >"$work/times"
   expect_equal "the times of a package built with SOURCE_DATE_EPOCH=1700000000" \
     "2023-11-14 22:13" "$(cat "$work/times")"
 }
@@ -156,10 +157,9 @@ stage_tidy() {
 # The README's Windows command, then the ZIP as a user gets it: its files,
 # the links of its documents, and its program under Wine.
 stage_windows() {
-  export WINEDEBUG=-all
   # Wine wants a runtime directory of the user's own, which a login session
   # would have made.
-  export XDG_RUNTIME_DIR=$work/xdg-runtime
+  local -x WINEDEBUG=-all XDG_RUNTIME_DIR=$work/xdg-runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   wineboot --init 2>/dev/null # sets up the Wine prefix once, before anything runs in it
   run_readme "$readme_windows_command"

@@ -13,7 +13,7 @@
 # Usage: notices_test.sh NOTICES [ROOT]
 # shellcheck source=tests/tool_check.sh
 source "${0%/*}/tool_check.sh" || exit 1
-source "${0%/*}/../scripts/lib/facts.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/facts.sh" || exit 1
 notices=${1:?usage: notices_test.sh NOTICES [ROOT]}
 root=${2:-}
 

@@ -43,7 +43,7 @@ function(install_compressed name destination)
   if(GZIP_EXE)
     add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP_EXE} -9 -n -k -f ${file} DEPENDS ${file}
                        COMMENT "Compressing ${name}")
-    add_custom_target(compress-${name} ALL DEPENDS ${file}.gz)
+    add_custom_target(prime-census-compress-${name} ALL DEPENDS ${file}.gz)
     string(APPEND file .gz)
   endif()
   install(FILES ${file} DESTINATION ${destination})

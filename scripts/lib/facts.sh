@@ -22,8 +22,24 @@ source_tree=$(cd "${BASH_SOURCE[0]%/*}/../.." && pwd)
   readme_uninstall_command='cmake --build build/release --target uninstall'
 }
 
-# fact_error WHAT: says on standard error that the fact named cannot be read.
+# What the program prints: the number of primes below one million.
+census_output() {
+  echo 78498
+}
+
+# package_times DEB: the distinct times of the files in the Debian package,
+# in UTC, "YYYY-MM-DD HH:MM" a line.
+package_times() {
+  TZ=UTC dpkg-deb -c "$1" | awk '{print $4, $5}' | sort -u
+}
+
+# fact_error WHAT: says that the fact named cannot be read, where the
+# harness is loaded as its failure at the caller's line, else on standard
+# error, and returns 1.
 fact_error() {
+  if declare -F fail >/dev/null; then
+    fail "cannot read $1"
+  fi
   echo "${BASH_SOURCE[1]##*/}: cannot read $1" >&2
   return 1
 }
@@ -32,7 +48,8 @@ fact_error() {
 project_version() {
   local version
   version=$(sed -n 's/^project(prime-census VERSION \([0-9.]*\) .*/\1/p' "$source_tree/CMakeLists.txt")
-  [[ -n $version ]] || fact_error "the version from project() in $source_tree/CMakeLists.txt"
+  [[ -n $version ]] || { fact_error "the version from project() in $source_tree/CMakeLists.txt" ||
+    return; }
   echo "$version"
 }
 
@@ -46,7 +63,8 @@ architectures() {
 configure_presets() {
   local presets
   presets=$(cd "$source_tree" && cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p')
-  [[ -n $presets ]] || fact_error "the configure presets from cmake --list-presets=configure"
+  [[ -n $presets ]] || { fact_error "the configure presets from cmake --list-presets=configure" ||
+    return; }
   echo "$presets"
 }
 
@@ -65,7 +83,7 @@ release_time() {
 
 # cached TREE NAME: the value of the cache entry NAME of the build tree TREE.
 cached() {
-  [[ -f $1/CMakeCache.txt ]] || fact_error "$2: $1 is not a configured build tree"
+  [[ -f $1/CMakeCache.txt ]] || { fact_error "$2: $1 is not a configured build tree" || return; }
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
@@ -74,7 +92,7 @@ compiler_of() {
   local compiler
   compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
     "$1"/CMakeFiles/[0-9]*/CMakeCXXCompiler.cmake)
-  [[ -n $compiler ]] || fact_error "the C++ compiler of $1"
+  [[ -n $compiler ]] || { fact_error "the C++ compiler of $1" || return; }
   echo "${compiler%%$'\n'*}"
 }
 

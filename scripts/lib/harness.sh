@@ -13,22 +13,24 @@
 #   - defines the expectations, expect_*, each a check that fails so.
 # A failure, once reported, ends the shells around it (the subshell, the
 # command substitution, a script of this harness that ran the one that
-# failed) with the status $harness_reported and no second line.
+# failed) with the status $harness_reported (113) and no second line.
 
 set -Eeuo pipefail
 shopt -s inherit_errexit
 
 harness_prefix=${harness_prefix-}
-harness_reported=99
+# The status of a shell that has reported its failure, which the shells
+# around it take as reported; a status that no tool of CI's ends with.
+harness_reported=113
 
 # harness_report FRAME MESSAGE...: prints the failure line on standard
 # error, after an empty line, since the output above may not have ended its
 # last line. The place is that of the caller FRAME frames up, skipping the
-# harness's own functions: the line of the check or command that failed.
+# functions of scripts/lib/: the line of the check or command that failed.
 harness_report() {
   local frame=$1
   shift
-  while [[ ${BASH_SOURCE[frame + 1]} == */harness.sh && $((frame + 2)) -lt ${#BASH_SOURCE[@]} ]]; do
+  while [[ ${BASH_SOURCE[frame + 1]} == */scripts/lib/*.sh && $((frame + 2)) -lt ${#BASH_SOURCE[@]} ]]; do
     frame=$((frame + 1))
   done
   printf '\n%s%s:%s: %s\n' "$harness_prefix" "${BASH_SOURCE[frame + 1]#"$PWD"/}" \

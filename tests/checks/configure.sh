@@ -9,8 +9,8 @@
 #   hardening  _FORTIFY_SOURCE under a packager's flags and compilers: a
 #              level that the compiler or the flags already set stands, and
 #              nothing is redefined
-source "${0%/*}/../../scripts/lib/harness.sh"
-source "${0%/*}/../../scripts/lib/facts.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
 cd "$source_tree"
 werror=${2:-OFF}
 
@@ -28,7 +28,7 @@ alone() {
   [[ ! -e $work/no-googletest ]] || fail "the configure made GoogleTest's missing source directory"
   cmake --build "$work/plain"
   "$work/plain/prime-census" >"$work/output"
-  echo 78498 >"$work/expected"
+  census_output >"$work/expected"
   expect_same_bytes "the output of the program built alone" "$work/expected" "$work/output"
   # Asked for, the tests need GoogleTest.
   expect_gtest_required "a configure with -DBUILD_TESTING=ON" \

@@ -8,8 +8,8 @@
 # folder with no .git, the tarball builds and runs with the README's
 # commands, passes the tests, and builds a Debian package byte-identical to
 # the one of TREE; there, outside git, the dist target refuses.
-source "${0%/*}/../../scripts/lib/harness.sh"
-source "${0%/*}/../../scripts/lib/facts.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
 tree=$(realpath "${1:?usage: dist.sh TREE}")
 cd "$source_tree"
 version=$(project_version)
@@ -18,7 +18,7 @@ tarball=build/release/$name.tar.gz
 checkout_package=$tree/$(deb_name)
 [[ -f $checkout_package ]] ||
   fail "$checkout_package: expected, as the package workflow makes it, came none"
-echo 78498 >"$work/expected"
+census_output >"$work/expected"
 
 run_readme "$readme_dist_command"
 sha256sum "$tarball" | tee "$work/first"

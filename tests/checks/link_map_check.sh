@@ -146,7 +146,7 @@ awk '
   }
 ' "$notices" | LC_ALL=C sort -u >"$work/quoted"
 while read -r file; do
-  [[ -e $file ]] && realpath "$file"
+  if [[ -e $file ]]; then realpath "$file"; fi
 done <"$work/quoted" | LC_ALL=C sort -u >"$work/quoted-canonical"
 
 # named NAME [NOT_BEFORE]: whether the notices name NAME as a word, not

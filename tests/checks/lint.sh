@@ -11,8 +11,8 @@
 #                 cannot read is an error message and then its default
 #                 checks, not a failure
 # Each needs its tool of .ci/packages (group lint), and fails without it.
-source "${0%/*}/../../scripts/lib/harness.sh"
-source "${0%/*}/../../scripts/lib/facts.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
 cd "$source_tree"
 
 # need TOOL: fails unless the tool is installed.

@@ -12,8 +12,8 @@
 #   depends    the Depends line names the C and C++ runtimes, and is the one
 #              that the README quotes for the Debian release this machine runs
 # Installing, running and removing it needs root: CI does that.
-source "${0%/*}/../../scripts/lib/harness.sh"
-source "${0%/*}/../../scripts/lib/facts.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
 tree=$(realpath "${2:?usage: package.sh CHECK TREE}")
 cd "$source_tree"
 package=$tree/$(deb_name)
@@ -62,7 +62,7 @@ FILES
   expect_same_bytes "the files in the package" "$work/expected-files" "$work/files"
   local time
   time=$(release_time '%Y-%m-%d %H:%M')
-  awk '{print $4, $5}' "$work/contents" | sort -u >"$work/times"
+  package_times "$package" >"$work/times"
   expect_equal "the times in the package" "$time" "$(cat "$work/times")"
   dpkg-deb -x "$package" "$work/root"
   gzip -dc "$work/root/usr/share/doc/prime-census/changelog.gz" >"$work/changelog"
