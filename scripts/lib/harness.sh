@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# The harness of the project's check scripts: CI's (.ci/), the checks that
-# CTest runs (tests/checks/), scripts/release-files and
+# The harness of the project's check scripts: CI's (.ci/), the checks of
+# tests/checks/ but link_map_check.sh, scripts/release-files and
 # scripts/spdx-document. Sourced, not run, it
 #   - sets the options they all run under: a command that fails stops the
 #     script, in a pipeline, a subshell or a command substitution too (one

@@ -27,7 +27,8 @@
 #        link_map_check.sh --list MAP|BUILD_TREE
 # --list prints each item, one a line: the file, "(MEMBER)" after an
 # archive's, and the Debian package that holds it; nothing is checked.
-# Exit status: 0 all named, 1 something is not, 2 the map cannot be had.
+# Exit status: 0 all named, 1 something is not, 2 the map or the notices
+# cannot be had, or the usage is wrong.
 set -euo pipefail
 shopt -s inherit_errexit
 work=$(mktemp -d)
@@ -39,12 +40,12 @@ if [[ ${1:-} == --list ]]; then
   list_only=1
   shift
 fi
-source=${1:?$usage}
+source=${1:-}
 notices=${2:-}
-((list_only)) || [[ -n $notices ]] || {
+if [[ -z $source ]] || ! { ((list_only)) || [[ -n $notices ]]; }; then
   echo "$usage" >&2
   exit 2
-}
+fi
 stop() {
   echo "link_map_check: $*" >&2
   exit 2

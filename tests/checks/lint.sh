@@ -10,7 +10,8 @@
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
 #                 checks, not a failure
-# Each needs its tool of .ci/packages (group lint), and fails without it.
+# Each but documents needs its tool of .ci/packages (group lint), and fails
+# without it.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
 cd "$source_tree"
