@@ -121,7 +121,7 @@ check_tarball() {
   expect_hardened "$program" "$tree"
   expect_architecture_named "$tree" "$arch"
   expected_output
-  runner "$tree" "$root"
+  runner "$tree" "$root" "$program"
   expect_runs "$program in a root of its own" "$work/expected" "${run[@]}"
 }
 
@@ -135,13 +135,20 @@ expect_documents() {
   expect_links_inside "$1"
 }
 
+# loader_of PROGRAM: the loader that the ELF program names, by its path.
+loader_of() {
+  local loader
+  loader=$(readelf -l "$1" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+  [[ $loader == /* ]] || fail "$1: expected a loader (readelf -l), came \"$loader\""
+  echo "$loader"
+}
+
 # expect_asks_only_libc PROGRAM: fails unless the program asks for no shared
 # library but the C library's (libc, libm) and its loader.
 expect_asks_only_libc() {
-  local library
+  local library loader
+  loader=$(loader_of "$1")
   needed_libraries "$1" >"$work/needed"
-  loader=$(readelf -l "$1" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
-  [[ $loader == /* ]] || fail "$1: expected a loader (readelf -l), came \"$loader\""
   echo "loader: $loader; NEEDED: $(paste -sd' ' "$work/needed")"
   while read -r library; do
     case $library in
@@ -155,31 +162,30 @@ expect_asks_only_libc() {
 # program names ARCH, and the row of the tree's Debian architecture in
 # docs/platforms.md has it in its last column.
 expect_architecture_named() {
-  local debian_arch
+  local debian_arch=${1##*/} triple
   sed -n '/^### As a portable Linux program/,/^##/p' README.md >"$work/readme-portable"
   grep -qF "\`$2\`" "$work/readme-portable" ||
     fail "README.md's section on the portable program: expected \`$2\` named, came none"
-  debian_arch=$(cached "$1" PRIME_CENSUS_CROSS_TRIPLE)
-  if [[ -n $debian_arch ]]; then
-    debian_arch=${1##*/}
-  else
-    debian_arch=$(dpkg --print-architecture)
-  fi
+  # The build machine's tree is its own Debian architecture's; another
+  # architecture's is named after its preset.
+  triple=$(cached "$1" PRIME_CENSUS_CROSS_TRIPLE)
+  [[ -n $triple ]] || debian_arch=$(dpkg --print-architecture)
   expect_line "the row of $debian_arch in docs/platforms.md, whose last column is \`$2\`" \
     "^\| ${debian_arch}[ |].*\| \`$2\` \|\$" docs/platforms.md
 }
 
-# runner TREE ROOT: sets run to the command that runs the program of the
-# root alone:
-# chroot for the build machine's, qemu with -L for another architecture's
+# runner TREE ROOT PROGRAM: sets run to the command that runs the program,
+# unpacked in the root, alone: chroot for the build machine's, qemu with -L for another architecture's
 # (its model where the tree names one), the host's 32-bit libraries hidden.
 # The root gets the loader where the program looks for it, and the
 # libraries in /lib, where every loader looks, each copied from the C
 # library that the tree's compiler linked against.
 runner() {
-  local tree=$1 root=$2 compiler triple library from cpu model path
+  local tree=$1 root=$2 compiler loader triple library from cpu model path
   compiler=$(compiler_of "$tree")
+  loader=$(loader_of "$3")
   mkdir -p "$root/lib" "$root${loader%/*}"
+  needed_libraries "$3" >"$work/needed"
   sort -u "$work/needed" - <<<"${loader##*/}" >"$work/root-libraries"
   triple=$(cached "$tree" PRIME_CENSUS_CROSS_TRIPLE)
   while read -r library; do
