@@ -14,7 +14,6 @@ function(read_release work version date)
   include(${MODULE})
   set(epoch ${PRIME_CENSUS_RELEASE_EPOCH} PARENT_SCOPE)
   set(day ${PRIME_CENSUS_RELEASE_DATE} PARENT_SCOPE)
-  set(maintainer ${PRIME_CENSUS_MAINTAINER} PARENT_SCOPE)
 endfunction()
 
 if(DEFINED DATE)
@@ -42,9 +41,8 @@ foreach(case IN LISTS cases)
   list(GET case 1 expected_epoch)
   list(GET case 2 expected_day)
   read_release(${WORK_DIR} 1.0.0 "${date}")
-  if(NOT epoch STREQUAL expected_epoch OR NOT day STREQUAL expected_day
-     OR NOT maintainer STREQUAL "A Maintainer <a@example.org>")
-    message(SEND_ERROR "${date}: read as ${epoch}, ${day}, ${maintainer}; "
+  if(NOT epoch STREQUAL expected_epoch OR NOT day STREQUAL expected_day)
+    message(SEND_ERROR "${date}: read as ${epoch}, ${day}; "
                        "expected ${expected_epoch}, ${expected_day}")
   endif()
 endforeach()

@@ -1,15 +1,14 @@
-# What is installed, and where: the program, and for a program that goes out
-# on its own (the Windows ZIP, the portable Linux tarball) its licence and
-# documents, in directories that are rwxr-xr-x under any umask. The Debian
-# documents are debian-documents.cmake's.
+# What is installed, and where: the program; for any target but Windows, its
+# manual page, and the copyright file and changelog as Debian's packages
+# have them; and for a program that goes out on its own (the Windows ZIP,
+# the portable Linux tarball), its licence and the documents of the README.
 include(GNUInstallDirs)
 
-# The directories that the install puts files in, below the prefix. A
-# Windows program ships as one folder, the program beside its documents.
+# A Windows program ships as one folder, the program beside its documents.
 if(WIN32)
   set(bindir .)
   set(readme_dir .)
-  set(install_directories ${bindir})
+  set(install_directories .)
 else()
   set(bindir ${CMAKE_INSTALL_BINDIR})
   set(man1dir ${CMAKE_INSTALL_MANDIR}/man1)
@@ -24,17 +23,12 @@ if(DEFINED readme_dir)
   list(APPEND install_directories ${readme_dir}/docs ${readme_dir}/bench)
 endif()
 
-# The directories that an install makes are rwxr-xr-x whatever the umask, so
-# that what is installed, and every package made of it, is the same
-# everywhere. CMake makes them with mkdir(2), which takes the umask off the
-# mode it asks for: CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS alone keeps a
-# umask of 000 from making them writable by all, but under umask 077 they
-# would come out rwx------. So before anything is installed, each directory
-# the install goes to that is missing, and each missing parent up to the
-# prefix's and DESTDIR's own, is made and then given these modes with
-# chmod(2). Directories that exist already are left as they are. cpack makes
-# its staging directory and the prefix in it itself; those are seen to by
-# cmake/scripts/staged-directory-modes.cmake.
+# The directories that an install makes are rwxr-xr-x whatever the umask.
+# CMake makes them with mkdir(2), which takes the umask off the mode it asks
+# for, so under umask 077 they would come out rwx------: before anything is
+# installed, each missing directory of the install, and each missing parent
+# up to the prefix's (and DESTDIR's) own, is made and given the mode with
+# chmod(2). Directories that exist already are left as they are.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(CODE "set(prime_census_directories \"${install_directories}\")")
@@ -44,11 +38,7 @@ install(CODE [[
     set(missing "")
     while(NOT EXISTS "${path}")
       list(PREPEND missing "${path}")
-      get_filename_component(parent "${path}" DIRECTORY)
-      if(parent STREQUAL path)
-        break()
-      endif()
-      set(path "${parent}")
+      get_filename_component(path "${path}" DIRECTORY)
     endwhile()
     foreach(path IN LISTS missing)
       file(MAKE_DIRECTORY "${path}")
@@ -57,21 +47,44 @@ install(CODE [[
   endforeach()
 ]])
 
-# A program that goes out on its own, the Windows ZIP's or the portable
-# Linux tarball's, takes along its licence, the notices of the runtimes
-# linked into it, the README and the documents that the README links to,
-# where the links lead.
-if(DEFINED readme_dir)
-  install(FILES LICENSE README.md THIRD-PARTY-NOTICES CONTRIBUTING.md DESTINATION ${readme_dir})
-  install(DIRECTORY docs/ DESTINATION ${readme_dir}/docs FILES_MATCHING PATTERN "*.md")
-  install(FILES bench/README.md DESTINATION ${readme_dir}/bench)
-endif()
 install(TARGETS prime-census RUNTIME DESTINATION ${bindir})
-# A stripped install (cpack, cmake --install --strip) also drops the sections
-# that only record the compiler, as Debian's own packages do.
+# A stripped install (cmake --install --strip, as the archives are made) also
+# drops the sections that only record the compiler, as Debian's packages do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${bindir}/$<TARGET_FILE_NAME:prime-census>\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
+
+if(DEFINED readme_dir)
+  install(FILES LICENSE README.md CONTRIBUTING.md DESTINATION ${readme_dir})
+  install(DIRECTORY docs/ DESTINATION ${readme_dir}/docs FILES_MATCHING PATTERN "*.md")
+  install(FILES bench/README.md DESTINATION ${readme_dir}/bench)
+endif()
+if(WIN32)
+  return()
+endif()
+
+# The manual page, dated with the release; the copyright file, Debian's
+# machine-readable one; NEWS, a changelog in Debian's format.
+configure_file(man/prime-census.1.in prime-census.1 @ONLY)
+configure_file(NEWS changelog COPYONLY)
+install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installs the file NAME of the build tree into DESTINATION compressed as
+# Debian's packages have it, with the most compression and no name or time
+# stamp, or plain where gzip is missing.
+find_program(GZIP_EXE NAMES gzip)
+function(install_compressed name destination)
+  set(file ${PROJECT_BINARY_DIR}/${name})
+  if(GZIP_EXE)
+    add_custom_command(OUTPUT ${file}.gz COMMAND ${GZIP_EXE} -9 -n -k -f ${file} DEPENDS ${file}
+                       COMMENT "Compressing ${name}")
+    add_custom_target(prime-census-compress-${name} ALL DEPENDS ${file}.gz)
+    string(APPEND file .gz)
+  endif()
+  install(FILES ${file} DESTINATION ${destination})
+endfunction()
+install_compressed(prime-census.1 ${man1dir})
+install_compressed(changelog ${CMAKE_INSTALL_DOCDIR})

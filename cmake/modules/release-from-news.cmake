@@ -3,24 +3,16 @@
 #   prime-census (VERSION) DISTRIBUTION; urgency=URGENCY
 #   ...
 #    -- NAME <ADDRESS>  Sat, 12 Dec 2026 00:00:00 +0000
-# Its date is the release's one time stamp, so that a build from git and one
-# from the tarball agree (as debhelper takes SOURCE_DATE_EPOCH from a
-# package's changelog). It goes, from here, to:
-#   the date of the manual page (PRIME_CENSUS_RELEASE_DATE, in
-#   man/prime-census.1.in);
-#   the time of every file in the packages (PRIME_CENSUS_RELEASE_EPOCH, which
-#   cmake/modules/packages.cmake hands to cpack, where
-#   cmake/scripts/cpack-project-config.cmake makes it SOURCE_DATE_EPOCH);
-#   the time of every file in the source tarball (the dist target of
-#   cmake/modules/dist-uninstall.cmake and its script,
-#   cmake/scripts/make-source-tarball.cmake);
-#   the creation time of the release's SPDX document (scripts/spdx-document,
-#   which reads the same date with release_epoch of scripts/lib/facts.sh).
-# A SOURCE_DATE_EPOCH set where the packages, the tarball or the SPDX
-# document are made wins.
+# Its date is the release's one time stamp, as debhelper takes
+# SOURCE_DATE_EPOCH from a package's changelog (debian/changelog is NEWS):
+# the date of the manual page (PRIME_CENSUS_RELEASE_DATE, in
+# man/prime-census.1.in), and the time of every file in the portable tarball
+# and the Windows ZIP (PRIME_CENSUS_RELEASE_EPOCH, which the archive target
+# of cmake/modules/archives.cmake hands to its script). A SOURCE_DATE_EPOCH
+# set where the archives are made wins.
 #
-# Sets PRIME_CENSUS_RELEASE_DATE (YYYY-MM-DD), PRIME_CENSUS_RELEASE_EPOCH
-# (seconds since 1970-01-01 00:00:00 UTC) and PRIME_CENSUS_MAINTAINER. A date
+# Sets PRIME_CENSUS_RELEASE_DATE (YYYY-MM-DD) and PRIME_CENSUS_RELEASE_EPOCH
+# (seconds since 1970-01-01 00:00:00 UTC). A date
 # that does not exist (31 Feb, 24:61), or whose day of the week is not that
 # date's, stops the configuration.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
@@ -39,7 +31,6 @@ if(NOT trailer MATCHES "^ -- (.+ <[^>]+>)  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z]
   message(FATAL_ERROR "NEWS: the first release's closing line is not "
                       "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ': ${trailer}")
 endif()
-set(PRIME_CENSUS_MAINTAINER "${CMAKE_MATCH_1}")
 # math() reads numbers such as "08" as decimal.
 math(EXPR day "${CMAKE_MATCH_2}")
 list(FIND months "${CMAKE_MATCH_3}" month)

@@ -9,27 +9,31 @@
 #   hardening  _FORTIFY_SOURCE under a packager's flags and compilers: a
 #              level that the compiler or the flags already set stands, and
 #              nothing is redefined
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
-cd "$source_tree"
+set -Eeuo pipefail
+shopt -s inherit_errexit
+trap 'echo "configure.sh $1: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+cd "$(dirname "$0")/../.."
 werror=${2:-OFF}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "configure.sh: $*" >&2
+  exit 1
+}
 
 alone() {
   # GoogleTest neither installed (as far as the build can tell) nor in a
   # source directory.
   local -a no_gtest=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
     -DPRIME_CENSUS_GTEST_SOURCE_DIR="$work/no-googletest")
-  cmake -S . -B "$work/plain" -DPRIME_CENSUS_WERROR="$werror" "${no_gtest[@]}" >"$work/log"
-  cat "$work/log"
-  expect_line "a configure without GoogleTest" '^-- Tests not built: GoogleTest is found neither' \
-    "$work/log"
-  grep '^benchmark_DIR' "$work/plain/CMakeCache.txt" >"$work/benchmark" || true
-  expect_empty "Google Benchmark looked for by a plain configure" "$work/benchmark"
+  cmake -S . -B "$work/plain" -DPRIME_CENSUS_WERROR="$werror" "${no_gtest[@]}" | tee "$work/log"
+  grep -q '^-- Tests not built: GoogleTest is found neither' "$work/log" ||
+    fail "a configure without GoogleTest does not say that the tests are not built"
+  ! grep '^benchmark_DIR' "$work/plain/CMakeCache.txt" ||
+    fail "a plain configure looked for Google Benchmark"
   [[ ! -e $work/no-googletest ]] || fail "the configure made GoogleTest's missing source directory"
   cmake --build "$work/plain"
-  "$work/plain/prime-census" >"$work/output"
-  census_output >"$work/expected"
-  expect_same_bytes "the output of the program built alone" "$work/expected" "$work/output"
+  [[ $("$work/plain/prime-census") == 78498 ]] || fail "the program built alone prints another count"
   # Asked for, the tests need GoogleTest.
   expect_gtest_required "a configure with -DBUILD_TESTING=ON" \
     cmake -S . -B "$work/required" -DBUILD_TESTING=ON "${no_gtest[@]}"
@@ -39,13 +43,12 @@ alone() {
 # expect_gtest_required WHAT COMMAND...: fails unless the configure command
 # fails, saying that the tests need GoogleTest.
 expect_gtest_required() {
-  local what=$1
+  local what=$1 why
   shift
-  expect_failure "$what without GoogleTest" "$@"
+  ! why=$("$@" 2>&1) || fail "$what without GoogleTest: expected a failure, came success"
   # CMake wraps the message's lines where it likes.
-  tr -s ' \n' ' ' <"$work/failure" >"$work/why"
-  expect_line "why $what failed" 'BUILD_TESTING is ON, but GoogleTest is found neither' \
-    "$work/why"
+  tr -s ' \n' ' ' <<<"$why" | grep -q 'BUILD_TESTING is ON, but GoogleTest is found neither' ||
+    fail "$what without GoogleTest failed otherwise than for GoogleTest: $why"
 }
 
 # build_with_flags COMPILER FLAGS EXPECTED: builds the release program with
@@ -66,10 +69,11 @@ build_with_flags() {
       -DCMAKE_CXX_COMPILER="$1" >/dev/null
     cmake --build "$work/flags"
   )
-  main_compile_line "$work/flags" >"$work/compile-line"
-  grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' "$work/compile-line" >"$work/fortify" || true
-  expect_equal "_FORTIFY_SOURCE with $1 and $2 flags, in: $(cat "$work/compile-line")" \
-    "$3" "$(cat "$work/fortify")"
+  local line fortify
+  line=$(ninja -C "$work/flags" -t commands prime-census | grep -- ' -c .*src/main\.cpp$')
+  fortify=$(grep -o -- '-D_FORTIFY_SOURCE=[0-9]*' <<<"$line") || true
+  [[ $fortify == "$3" ]] ||
+    fail "_FORTIFY_SOURCE with $1 and $2 flags: expected \"$3\", came \"$fortify\", in: $line"
 }
 
 hardening() {
@@ -83,5 +87,5 @@ hardening() {
 
 case ${1:-} in
   alone | hardening) "$1" ;;
-  *) fail "usage: configure.sh alone|hardening WERROR" ;;
+  *) fail "usage: configure.sh alone|hardening [WERROR]" ;;
 esac

@@ -3,6 +3,8 @@
 # is one of
 #   formatting    clang-format finds nothing to change in a C++ file
 #   licensing     reuse lint: every file's licence and copyright, the REUSE way
+#   copyright     cme, Debian's parser of the format, reads debian/copyright
+#                 without an error (a warning is allowed)
 #   shell         shellcheck -x finds nothing in the shell scripts that git
 #                 tracks (named *.sh, or starting with a shell's #!)
 #   documents     the documents copy no fact out of its home: no version
@@ -10,41 +12,37 @@
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
 #                 checks, not a failure
-# Each but documents needs its tool of .ci/packages (group lint), and fails
-# without it.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh" || exit 1
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/facts.sh" || exit 1
-cd "$source_tree"
-
-# need TOOL: fails unless the tool is installed.
-need() {
-  command -v "$1" >/dev/null || fail "$1: expected installed (.ci/packages, group lint), came missing"
-  "$1" --version | head -n 2
+# Each needs its tool of .ci/packages (group lint), and fails without it.
+set -Eeuo pipefail
+shopt -s inherit_errexit
+trap 'echo "lint.sh $1: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+cd "$(dirname "$0")/../.."
+fail() {
+  echo "lint.sh $1: ${*:2}" >&2
+  exit 1
 }
 
 formatting() {
-  need clang-format
   git ls-files -z '*.cpp' '*.hpp' '*.c' | xargs -0 clang-format --dry-run --Werror
 }
 
 licensing() {
-  need reuse
   reuse lint
 }
 
+copyright() {
+  cme check dpkg-copyright -file debian/copyright
+}
+
 shell() {
-  need shellcheck
   local file first scripts=()
-  git ls-files -z >"$work/files"
   while IFS= read -r -d '' file; do
     first=
-    if [[ -f $file ]]; then
-      IFS= read -r first <"$file" || true
-    fi
+    [[ ! -f $file || -L $file ]] || IFS= read -r first <"$file" || true
     if [[ $file == *.sh || $first =~ ^#!.*[/\ ](ba|da|k)?sh([[:space:]]|$) ]]; then
       scripts+=("$file")
     fi
-  done <"$work/files"
+  done < <(git ls-files -z)
   echo "shell scripts: ${scripts[*]}"
   shellcheck -x "${scripts[@]}"
 }
@@ -54,34 +52,27 @@ shell() {
 # Debian architectures in docs/platforms.md has a row for exactly the
 # architectures that the presets build for.
 documents() {
-  local version minimum documents=(README.md CONTRIBUTING.md docs/*.md bench/README.md)
-  version=$(project_version)
-  grep -nF -- "$version" "${documents[@]}" >"$work/versions" || true
-  expect_empty "documents that write the version $version out (write VERSION)" "$work/versions"
-
+  local version minimum
+  version=$(sed -n 's/^project(prime-census VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+  if grep -nF -- "$version" README.md CONTRIBUTING.md docs/*.md bench/README.md; then
+    fail documents "the documents above write the version $version out (write VERSION)"
+  fi
   minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)).*/\1/p' CMakeLists.txt)
-  tr '\n' ' ' <README.md >"$work/readme"
-  grep -qF "CMake $minimum or later" "$work/readme" ||
-    fail "README.md: expected \"CMake $minimum or later\", as CMakeLists.txt requires, came none"
-
-  architectures >"$work/architectures"
-  sort -o "$work/architectures" "$work/architectures"
-  # The rows of the table whose preset has the row's name.
-  sed -n "/^## Debian's release architectures/,/^## /p" docs/platforms.md >"$work/section"
+  tr '\n' ' ' <README.md | grep -qF "CMake $minimum or later" ||
+    fail documents "README.md: expected \"CMake $minimum or later\", as CMakeLists.txt requires"
   # shellcheck disable=SC2016 # the backquotes are Markdown's, around the preset's name
-  sed -n 's/^| \([a-z0-9]*\)[^|]* | `\1` |.*/\1/p' "$work/section" | sort >"$work/rows"
-  expect_same_bytes "the architectures of docs/platforms.md against the presets" \
-    "$work/architectures" "$work/rows"
-  echo "documents: no version written out; architectures: $(paste -sd' ' "$work/rows")"
+  diff -u --label presets --label docs/platforms.md <(cmake -P scripts/architectures.cmake | sort) \
+    <(sed -n "/^## Debian's release architectures/,/^## /p" docs/platforms.md |
+      sed -n 's/^| \([a-z0-9]*\)[^|]* | `\1` |.*/\1/p' | sort)
 }
 
 tidy-config() {
-  need clang-tidy
-  clang-tidy --dump-config >"$work/config" 2>"$work/errors"
-  expect_empty "what clang-tidy says on reading .clang-tidy" "$work/errors"
+  local said
+  said=$(clang-tidy --dump-config 2>&1 >/dev/null)
+  [[ -z $said ]] || fail tidy-config "clang-tidy on reading .clang-tidy: $said"
 }
 
 case ${1:-} in
-  formatting | licensing | shell | documents | tidy-config) "$1" ;;
-  *) fail "usage: lint.sh formatting|licensing|shell|documents|tidy-config" ;;
+  formatting | licensing | copyright | shell | documents | tidy-config) "$1" ;;
+  *) fail usage "lint.sh formatting|licensing|copyright|shell|documents|tidy-config" ;;
 esac

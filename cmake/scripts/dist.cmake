@@ -1,0 +1,24 @@
+# Makes the source tarball with git archive: what is committed at HEAD,
+# below PREFIX/ (the tarball's name less .tar.gz), every file rw-r--r-- or
+# rwxr-xr-x and dated with the commit. A tracked file that has changes not
+# committed stops it, since the tarball, named after the release, would not
+# hold them.
+# cmake -DSOURCE_DIR=... -DTARBALL=.../NAME.tar.gz -P dist.cmake
+find_program(GIT git)
+if(GIT)
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
+                  OUTPUT_VARIABLE changed RESULT_VARIABLE status ERROR_QUIET)
+endif()
+if(NOT GIT OR NOT status EQUAL 0)
+  message(FATAL_ERROR "The source tarball is made from a git checkout with git, "
+                      "and ${SOURCE_DIR} is not one")
+endif()
+if(NOT changed STREQUAL "")
+  message(FATAL_ERROR "These tracked files have changes that are not committed "
+                      "(commit or stash them first):\n${changed}")
+endif()
+get_filename_component(prefix ${TARBALL} NAME)
+string(REGEX REPLACE "\\.tar\\.gz$" "" prefix ${prefix})
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=0022 archive --format=tar.gz
+                        --prefix=${prefix}/ -o ${TARBALL} HEAD COMMAND_ERROR_IS_FATAL ANY)
+message(STATUS "Source tarball: ${TARBALL}")
