@@ -84,7 +84,7 @@ stage_reproducible() {
 
 stage_clang() {
   cmake --workflow --preset clang
-  ninja -C build/clang -t commands prime-census | grep -q -- ' -std=c++20 .*src/main\.cpp$' ||
+  ninja -C build/clang -t commands prime-census | grep -- ' -std=c++20 .*src/main\.cpp$' >/dev/null ||
     fail "the clang preset does not compile as C++20"
   linked build/clang/prime-census libstdc++.so.6
 }
@@ -97,7 +97,7 @@ stage_libcxx() {
 
 # linked PROGRAM LIBRARY: fails unless the program asks for the library.
 linked() {
-  readelf -d "$1" | grep -qF "(NEEDED)                     Shared library: [$2]" ||
+  readelf -d "$1" | grep -F "(NEEDED)                     Shared library: [$2]" >/dev/null ||
     fail "$1 is not linked with $2"
 }
 
@@ -149,7 +149,7 @@ links_inside() {
       target=${target%%#*}
       [[ -z $target || $target == *:* || -e ${document%/*}/$target ]] ||
         fail "${document#"$1"/} links to $target, which is not in $1"
-    done < <(grep -oE '\]\([^)]*\)' "$document" | sed 's/^](//; s/)$//')
+    done < <({ grep -oE '\]\([^)]*\)' "$document" || true; } | sed 's/^](//; s/)$//')
   done < <(find "$1" -name '*.md' -print0)
 }
 
@@ -247,7 +247,7 @@ hardened() {
     "Read-only relocations" "Immediate binding"; do
     grep -q "^ $property: yes" "$work/hardening" || fail "hardening-check: $1: $property is not yes"
   done
-  ninja -C "$2" -t commands prime-census | grep -q -- ' -D_FORTIFY_SOURCE=[0-9] .*src/main\.cpp$' ||
+  ninja -C "$2" -t commands prime-census | grep -- ' -D_FORTIFY_SOURCE=[0-9] .*src/main\.cpp$' >/dev/null ||
     fail "$2 compiles src/main.cpp without _FORTIFY_SOURCE"
 }
 
@@ -256,7 +256,7 @@ hardened() {
 # docs/platforms.md has it in its last column.
 architecture_named() {
   local debian_arch=${1##*/}
-  sed -n '/^### As a portable Linux program/,/^##/p' README.md | grep -qF "\`$2\`" ||
+  sed -n '/^### As a portable Linux program/,/^##/p' README.md | grep -F "\`$2\`" >/dev/null ||
     fail "README.md's section on the portable program does not name \`$2\`"
   [[ $debian_arch != portable ]] || debian_arch=$(dpkg --print-architecture)
   grep -qE "^\| ${debian_arch}[ |].*\| \`$2\` \|\$" docs/platforms.md ||
@@ -270,12 +270,15 @@ architecture_named() {
 # host's 32-bit libraries hidden); it prints the count and nothing else.
 run_alone() {
   local tree=$1 root=$2 compiler triple loader library from cpu model
-  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$tree/CMakeCache.txt")
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+    "$tree"/CMakeFiles/[0-9]*/CMakeCXXCompiler.cmake)
   triple=$(sed -n 's/^PRIME_CENSUS_CROSS_TRIPLE:[A-Z]*=//p' "$tree/CMakeCache.txt")
   loader=$(readelf -l "$root/bin/prime-census" |
     sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
   mkdir -p "$root/lib" "$root${loader%/*}"
   for library in $(readelf -d "$root/bin/prime-census" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    # mips64el's program asks for its loader by name too.
+    [[ $library == "${loader##*/}" ]] && continue
     from=$("$compiler" -print-file-name="$library")
     cp -L "$from" "$root/lib/$library"
   done
@@ -339,7 +342,7 @@ stage_release-files() {
 # owner alone: each must still be rwxr-xr-x; then the README's uninstall.
 stage_install() {
   local prefix=$work/new/prefix
-  readme 'cmake --preset release && cmake --build --preset release' >/dev/null
+  cmake --preset release >/dev/null && cmake --build --preset release >/dev/null
   (umask 077 && cmake --install build/release --prefix "$prefix")
   [[ -z $(find "$work/new" -type d ! -perm 755) ]] || fail "cmake --install made directories not 755"
   [[ $("$prefix/bin/prime-census") == "$census" ]] || fail "the installed program printed otherwise"

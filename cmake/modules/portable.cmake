@@ -9,8 +9,8 @@
 #
 # Defines the INTERFACE target census-portable, which carries the link
 # options (none with the option off), and PRIME_CENSUS_LINUX_ARCH, the
-# architecture in the name of the tarball that cpack -G TGZ makes of such a
-# build (cmake/scripts/cpack-project-config.cmake).
+# architecture in the name of the tarball that the archive target makes of
+# such a build (cmake/modules/archives.cmake).
 option(PRIME_CENSUS_PORTABLE
        "Link the C++ runtime and libgcc into the program, for a Linux tarball that runs on any distribution"
        OFF)

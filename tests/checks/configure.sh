@@ -47,7 +47,7 @@ expect_gtest_required() {
   shift
   ! why=$("$@" 2>&1) || fail "$what without GoogleTest: expected a failure, came success"
   # CMake wraps the message's lines where it likes.
-  tr -s ' \n' ' ' <<<"$why" | grep -q 'BUILD_TESTING is ON, but GoogleTest is found neither' ||
+  tr -s ' \n' ' ' <<<"$why" | grep 'BUILD_TESTING is ON, but GoogleTest is found neither' >/dev/null ||
     fail "$what without GoogleTest failed otherwise than for GoogleTest: $why"
 }
 

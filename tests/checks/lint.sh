@@ -58,7 +58,7 @@ documents() {
     fail documents "the documents above write the version $version out (write VERSION)"
   fi
   minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)).*/\1/p' CMakeLists.txt)
-  tr '\n' ' ' <README.md | grep -qF "CMake $minimum or later" ||
+  tr '\n' ' ' <README.md | grep -F "CMake $minimum or later" >/dev/null ||
     fail documents "README.md: expected \"CMake $minimum or later\", as CMakeLists.txt requires"
   # shellcheck disable=SC2016 # the backquotes are Markdown's, around the preset's name
   diff -u --label presets --label docs/platforms.md <(cmake -P scripts/architectures.cmake | sort) \
