@@ -102,7 +102,8 @@ linked() {
 }
 
 # The README's Windows command, then the ZIP as a user gets it: its files,
-# the links of its documents, and its program under Wine.
+# the links of its documents, and its program under Wine; made again, the
+# same.
 stage_windows() {
   local -x WINEDEBUG=-all XDG_RUNTIME_DIR=$work/xdg-runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -128,6 +129,7 @@ FILES
   wine "$work"/prime-census-*-win64/prime-census.exe >"$work/out" 2>"$work/err"
   cmp "$work/out" <(printf '%s\r\n' "$census")
   [[ ! -s $work/err ]] || fail "the ZIP's program wrote to standard error: $(cat "$work/err")"
+  same_again mingw
 }
 
 # notices FOLDER: the folder of third-party notices names the C library's
@@ -154,21 +156,27 @@ links_inside() {
 }
 
 # The portable program of the build machine, its tarball as a user gets
-# it, and the same bytes when made again under umask 077 on another file
-# system (a tmpfs lists a folder's files in another order); installed with
-# cmake --install and undone with the uninstall target, nothing is left.
+# it, made again the same; installed with cmake --install and undone with
+# the uninstall target, nothing is left.
 stage_portable() {
   readme 'cmake --workflow --preset portable'
   tarball build/portable
-  local again=$work/again
-  [[ ! -w /dev/shm ]] || again=$(mktemp -d /dev/shm/prime-census.XXXXXX)
-  (umask 077 && cmake --preset portable -B "$again" >/dev/null &&
-    cmake --build "$again" --target archive >/dev/null)
-  cmp build/portable/prime-census-*.tar.gz "$again"/prime-census-*.tar.gz
-  rm -rf "$again"
+  same_again portable
   cmake --install build/portable --prefix "$work/prefix" >/dev/null
   cmake --build build/portable --target uninstall >/dev/null
   [[ -z $(find "$work/prefix" -path '*prime-census*') ]] || fail "the uninstall target left files"
+}
+
+# same_again PRESET: the preset's archive, made again later in another tree
+# under umask 077 on another file system (a tmpfs lists a folder's files in
+# another order), is the same bytes as build/PRESET's.
+same_again() {
+  local again=$work/again
+  [[ ! -w /dev/shm ]] || again=$(mktemp -d /dev/shm/prime-census.XXXXXX)
+  (umask 077 && cmake --preset "$1" -B "$again" -DBUILD_TESTING=OFF >/dev/null &&
+    cmake --build "$again" --target archive >/dev/null)
+  cmp build/"$1"/prime-census-*[pz] "$again"/prime-census-*[pz]
+  rm -rf "$again"
 }
 
 # Each architecture's workflow, its tests under qemu with the host's 32-bit

@@ -11,6 +11,9 @@
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
+# Debian's strip dates a Windows program with SOURCE_DATE_EPOCH, or else
+# with the time it runs.
+set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
 string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" name ${ARCHIVE})
 set(stage ${TREE}/archive-stage)
 file(REMOVE_RECURSE ${stage} ${TREE}/${ARCHIVE})
