@@ -3,9 +3,26 @@
 # zeros and time zones, against epochs worked out apart from it
 # (GNU date -u -d and dpkg-parsechangelog -STimestamp agree on each); that a
 # release whose version is not the project's stops the configuration
-# (MISMATCH); and that a DATE that is not one stops it too.
-# cmake -DMODULE=.../release-from-news.cmake -DWORK_DIR=... [-DMISMATCH=ON | -DDATE=...]
-#       -P release_date_test.cmake
+# (MISMATCH); and that a DATE that is not one stops it too. A case that must
+# stop runs in a cmake of its own, which must fail, saying EXPECT (a regular
+# expression; the message's white space is read as single spaces).
+# cmake -DMODULE=.../release-from-news.cmake -DWORK_DIR=...
+#       [-DMISMATCH=ON | -DDATE=...] [-DEXPECT=...] -P release_date_test.cmake
+if(DEFINED EXPECT)
+  set(case -DMISMATCH=${MISMATCH})
+  if(DEFINED DATE)
+    list(APPEND case "-DDATE=${DATE}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DMODULE=${MODULE} -DWORK_DIR=${WORK_DIR} ${case}
+                          -P ${CMAKE_CURRENT_LIST_FILE}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX REPLACE "[ \n]+" " " said "${output}")
+  if(status EQUAL 0 OR NOT said MATCHES "${EXPECT}")
+    message(FATAL_ERROR "expected a stop that says /${EXPECT}/, came status ${status}:\n${output}")
+  endif()
+  return()
+endif()
+
 function(read_release work version date)
   file(WRITE ${work}/NEWS "prime-census (${version}) unstable; urgency=medium\n\n"
                           "  * A release.\n\n -- A Maintainer <a@example.org>  ${date}\n")
@@ -16,14 +33,16 @@ function(read_release work version date)
   set(day ${PRIME_CENSUS_RELEASE_DATE} PARENT_SCOPE)
 endfunction()
 
+# The case itself, which ends well only where the module lets it through.
 if(DEFINED DATE)
   read_release(${WORK_DIR} 1.0.0 "${DATE}")
-  message(FATAL_ERROR "the date ${DATE} was taken: ${epoch}, ${day}")
+  message(STATUS "the date ${DATE} was taken: ${epoch}, ${day}")
+  return()
 endif()
-
 if(MISMATCH)
   read_release(${WORK_DIR} 9.9.9 "Sat, 12 Dec 2026 00:00:00 +0000")
-  message(FATAL_ERROR "a release of another version was taken")
+  message(STATUS "a release of another version was taken")
+  return()
 endif()
 
 set(cases

@@ -26,12 +26,14 @@ elseif(PRIME_CENSUS_PORTABLE)
 else()
   return()
 endif()
-add_custom_target(archive
-  COMMAND ${CMAKE_COMMAND} -DTREE=${PROJECT_BINARY_DIR} -DARCHIVE=${archive}
-          -DEPOCH=${PRIME_CENSUS_RELEASE_EPOCH} -DDOCDIR=${readme_dir}
-          -DTHIRD_PARTY=${PROJECT_SOURCE_DIR}/scripts/third-party
-          -P ${PROJECT_SOURCE_DIR}/cmake/scripts/archive.cmake
-  COMMENT "Making ${archive}" VERBATIM)
+# The archive script's settings, with which the tests make it again
+# (tests/CMakeLists.txt).
+set(archive_script ${PROJECT_SOURCE_DIR}/cmake/scripts/archive.cmake)
+set(archive_settings -DTREE=${PROJECT_BINARY_DIR} -DARCHIVE=${archive}
+    -DEPOCH=${PRIME_CENSUS_RELEASE_EPOCH} -DDOCDIR=${readme_dir}
+    -DTHIRD_PARTY=${PROJECT_SOURCE_DIR}/scripts/third-party)
+add_custom_target(archive COMMAND ${CMAKE_COMMAND} ${archive_settings} -P ${archive_script}
+                  COMMENT "Making ${archive}" VERBATIM)
 # Everything that is installed is built first.
 get_property(built DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
 list(FILTER built INCLUDE REGEX "^prime-census")

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Checks the archive that the archive target made, the portable Linux
+# tarball or the Windows ZIP, as a user gets it:
+#   archive_test.sh contents ARCHIVE SOURCE_DIR EPOCH
+#     below one folder named after it, the files that the README lists, owned
+#     by root, rw-r--r-- or rwxr-xr-x, every time EPOCH (or
+#     SOURCE_DATE_EPOCH), a gzip header without name or time; LICENSE and the
+#     README as in the source, each link of its documents leading inside it;
+#     in third-party/, the copyright file of each Debian package that SOURCES
+#     names, the C library's among them;
+#   archive_test.sh again ARCHIVE SOURCE_DIR SCRIPT CMAKE SETTING...
+#     made again by the archive script (cmake SETTING... -P SCRIPT) under
+#     umask 077, its files staged on another file system (a tmpfs lists a
+#     folder's files in another order), it is the same bytes;
+#   archive_test.sh program ARCHIVE SOURCE_DIR COMPILER [EMULATOR...]
+#     its Linux program asks for no shared library but the C library and its
+#     loader, has the hardening that the build gives it (hardening-check),
+#     and, in a root that holds nothing but it, its loader and those
+#     libraries, copied from the compiler's C library, prints the count and
+#     nothing else: chrooted in a user namespace of its own, or under the
+#     emulator with the root as its -L; the README and docs/platforms.md
+#     name its architecture. The Windows program prints the count under the
+#     emulator.
+# A tool that the check needs and that is missing skips it (status 77).
+set -Eeuo pipefail
+shopt -s inherit_errexit
+check=$1 archive=$2 source_dir=$3
+trap 'echo "archive_test.sh $check: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+shift 3
+fail() {
+  echo "archive_test.sh $check: $*" >&2
+  exit 1
+}
+need() {
+  command -v "$1" >/dev/null || { echo "skipped: $1 is not installed (package $2)"; exit 77; }
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+name=${archive##*/}
+name=${name%.zip}
+name=${name%.tar.gz}
+cmake -E chdir "$work" cmake -E tar xf "$archive"
+top=$work/$name
+[[ $(ls "$work") == "$name" ]] || fail "expected one folder, $name, came: $(ls "$work")"
+if [[ $archive == *.zip ]]; then
+  docs=$top
+else
+  docs=$top/share/doc/prime-census
+fi
+
+contents() {
+  local epoch=${SOURCE_DATE_EPOCH:-$1}
+  if [[ $archive == *.zip ]]; then
+    (cd "$top" && find . -type f ! -path './third-party/*' | LC_ALL=C sort) |
+      diff -u - "$source_dir/tests/archive_zip.txt"
+  else
+    TZ=UTC tar -tvzf "$archive" --numeric-owner --full-time >"$work/listing"
+    awk '$6 !~ /third-party\/./ { print $1, $2, $6 }' "$work/listing" |
+      diff -u <(sed "s|NAME|$name|" "$source_dir/tests/archive_tarball.txt") -
+    awk '{ print $4, $5 }' "$work/listing" | sort -u |
+      diff -u <(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S') -
+    [[ $(od -An -tx1 -j3 -N5 "$archive" | tr -d ' \n') == 0000000000 ]] ||
+      fail "its gzip header has a name or a time"
+  fi
+  cmp "$source_dir/LICENSE" "$docs/LICENSE"
+  cmp "$source_dir/README.md" "$docs/README.md"
+  local document target package
+  while IFS= read -r -d '' document; do
+    while read -r target; do
+      target=${target%%#*}
+      [[ -z $target || $target == *:* || -e ${document%/*}/$target ]] ||
+        fail "${document#"$top"/} links to $target, which is not in the archive"
+    done < <({ grep -oE '\]\([^)]*\)' "$document" || true; } | sed 's/^](//; s/)$//')
+  done < <(find "$top" -name '*.md' -print0)
+  grep -E '^(libc6-dev|mingw-w64-)' "$docs/third-party/SOURCES" >/dev/null ||
+    fail "third-party/SOURCES names no C library"
+  while read -r package _; do
+    [[ -s $docs/third-party/$package/copyright ]] || fail "third-party/ has no copyright of $package"
+  done < <(sed '1,/^$/d' "$docs/third-party/SOURCES")
+}
+
+again() {
+  local shm=$work
+  [[ ! -w /dev/shm ]] || shm=$(mktemp -d /dev/shm/prime-census.XXXXXX)
+  (umask 077 && "${@:2}" -DOUT="$work/again" -DSTAGE="$shm/stage" -P "$1" >/dev/null)
+  [[ $shm == "$work" ]] || rm -rf "$shm"
+  cmp "$archive" "$work/again"
+}
+
+program() {
+  local compiler=$1 emulator=("${@:2}") output
+  if [[ $archive == *.zip ]]; then
+    output=$("${emulator[@]}" "$top/prime-census.exe" 2>"$work/err" | od -c)
+    [[ $output == "$(printf '78498\r\n' | od -c)" && ! -s $work/err ]] ||
+      fail "the program printed: $output, and on standard error: $(cat "$work/err")"
+    return
+  fi
+  need hardening-check devscripts
+  local program=$top/bin/prime-census loader library from property triple tree chroot
+  loader=$(readelf -l "$program" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+  mkdir -p "$work/root/bin" "$work/root/lib" "$work/root${loader%/*}"
+  cp "$program" "$work/root/bin/"
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    case $library in
+      libc.so.6 | libm.so.6) cp -L "$("$compiler" -print-file-name="$library")" "$work/root/lib/" ;;
+      "${loader##*/}") ;; # mips64el's program asks for its loader by name too
+      *) fail "the program asks for $library: expected only the C library and its loader" ;;
+    esac
+  done
+  triple=$("$compiler" -dumpmachine)
+  from=$("$compiler" -print-file-name="${loader##*/}")
+  # mips64el's loader is in its sysroot's lib64, where the compiler does not look.
+  [[ $from == /* ]] || from=/usr/$triple$loader
+  cp -L "$from" "$work/root$loader"
+  hardening-check "$program" >"$work/hardening" || true
+  # Fortification and control-flow marking show only where the program's
+  # calls have sizes the compiler sees, and every start-up file is marked.
+  for property in "Position Independent Executable" "Stack protected" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $property: yes" "$work/hardening" || fail "hardening-check: $property is not yes"
+  done
+  tree=${archive%/*}
+  if [[ -f $tree/compile_commands.json ]]; then
+    grep -E -- '-D_FORTIFY_SOURCE=[0-9] .*src/main\.cpp"' "$tree/compile_commands.json" >/dev/null ||
+      fail "$tree compiles src/main.cpp without _FORTIFY_SOURCE"
+  fi
+  if ((${#emulator[@]})); then
+    # debian-cross.cmake's emulator, qemu-CPU -L SYSROOT [-cpu MODEL], with
+    # the root in place of the sysroot.
+    output=$(env -i "${emulator[0]}" -L "$work/root" "${emulator[@]:3}" "$work/root/bin/prime-census")
+  else
+    chroot=$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)
+    ((EUID == 0)) || chroot="unshare --map-root-user $chroot"
+    # shellcheck disable=SC2086 # the command's words
+    output=$(env -i $chroot "$work/root" /bin/prime-census)
+  fi
+  [[ $output == 78498 ]] || fail "the program alone in a root printed: $output"
+  local arch=${name##*-linux-}
+  sed -n '/^### As a portable Linux program/,/^##/p' "$source_dir/README.md" |
+    grep -F "\`$arch\`" >/dev/null || fail "README.md's portable section does not name \`$arch\`"
+  grep -E "^\|.*\| $triple \|.*\| \`$arch\` \|\$" "$source_dir/docs/platforms.md" >/dev/null ||
+    fail "docs/platforms.md: the row of $triple does not end with \`$arch\`"
+}
+
+case $check in
+  contents | again | program) "$check" "$@" ;;
+  *) fail "usage: archive_test.sh contents|again|program ARCHIVE SOURCE_DIR ..." ;;
+esac
