@@ -104,9 +104,11 @@ linked() {
 # The README's Windows command, whose tests run the ZIP's program under Wine.
 stage_windows() {
   # Wine wants a runtime folder of the user's own, which a login would make.
-  local -x WINEDEBUG=-all XDG_RUNTIME_DIR=$work/xdg-runtime
+  # Wine's prefix goes in the stage's folder, and its runtime folder, which a
+  # login would make, too.
+  local -x WINEDEBUG=-all WINEPREFIX=$work/wine XDG_RUNTIME_DIR=$work/xdg-runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  wineboot --init 2>/dev/null # sets the Wine prefix up once, before the tests use it
+  wineboot --init 2>/dev/null # sets the prefix up once, before the tests use it
   readme 'cmake --workflow --preset mingw'
 }
 
@@ -117,7 +119,7 @@ stage_portable() {
   readme 'cmake --workflow --preset portable'
   cmake --install build/portable --prefix "$work/prefix" >/dev/null
   cmake --build build/portable --target uninstall >/dev/null
-  [[ -z $(find "$work/prefix" -path '*prime-census*') ]] || fail "the uninstall target left files"
+  [[ -z $(find "$work/prefix" -name '*prime-census*') ]] || fail "the uninstall target left files"
 }
 
 # Each architecture's workflow, its tests, those of its tarball among them,
@@ -198,8 +200,8 @@ stage_install() {
 # The stages that run again on Debian 13, in a root of Debian 13 made with
 # mmdebstrap, on a copy of the work tree's tracked files (a git repository
 # of its own, for the checks that ask git), thrown away at the end. On
-# Debian 13 or later, testing and unstable among them, they ran on the
-# machine itself.
+# Debian 13 or later, testing and unstable among them, the stages of the
+# table are themselves those of Debian 13, and this one does nothing.
 debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package portable)
 debian13_here() {
   local release
@@ -209,7 +211,7 @@ debian13_here() {
 
 stage_debian13() {
   if debian13_here; then
-    echo "this machine runs Debian 13 or later: debian13 is the stages themselves"
+    echo "this machine runs Debian 13 or later: the other stages are Debian 13's"
     return
   fi
   local mirror

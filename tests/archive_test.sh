@@ -2,25 +2,27 @@
 # Checks the archive that the archive target made, the portable Linux
 # tarball or the Windows ZIP, as a user gets it:
 #   archive_test.sh contents ARCHIVE SOURCE_DIR EPOCH
-#     below one folder named after it, the files that the README lists, owned
-#     by root, rw-r--r-- or rwxr-xr-x, every time EPOCH (or
-#     SOURCE_DATE_EPOCH), a gzip header without name or time; LICENSE and the
-#     README as in the source, each link of its documents leading inside it;
-#     in third-party/, the copyright file of each Debian package that SOURCES
-#     names, the C library's among them;
+#     below one folder named after it, the files that the README lists (of a
+#     tarball, owned by root, rw-r--r-- or rwxr-xr-x, every time EPOCH or
+#     SOURCE_DATE_EPOCH, and a gzip header without name or time); LICENSE
+#     and the README as in the source, each link of its documents leading
+#     inside it; in third-party/, the copyright file of each Debian package
+#     that SOURCES names, the C library's among them;
 #   archive_test.sh again ARCHIVE SOURCE_DIR SCRIPT CMAKE SETTING...
 #     made again by the archive script (cmake SETTING... -P SCRIPT) under
 #     umask 077, its files staged on another file system (a tmpfs lists a
 #     folder's files in another order), it is the same bytes;
 #   archive_test.sh program ARCHIVE SOURCE_DIR COMPILER [EMULATOR...]
 #     its Linux program asks for no shared library but the C library and its
-#     loader, has the hardening that the build gives it (hardening-check),
-#     and, in a root that holds nothing but it, its loader and those
+#     loader and, in a root that holds nothing but it, its loader and those
 #     libraries, copied from the compiler's C library, prints the count and
-#     nothing else: chrooted in a user namespace of its own, or under the
-#     emulator with the root as its -L; the README and docs/platforms.md
-#     name its architecture. The Windows program prints the count under the
-#     emulator.
+#     nothing else: chrooted (in a user namespace of its own, unless run as
+#     root), or under the emulator with the root as its -L; README.md and
+#     docs/platforms.md name its architecture. The Windows program prints
+#     the count under the emulator;
+#   archive_test.sh hardened ARCHIVE SOURCE_DIR
+#     its Linux program has the hardening that the build gives it, as
+#     hardening-check names it, and the tree's compile line fortifies.
 # A tool that the check needs and that is missing skips it (status 77).
 set -Eeuo pipefail
 shopt -s inherit_errexit
@@ -88,15 +90,14 @@ again() {
 }
 
 program() {
-  local compiler=$1 emulator=("${@:2}") output
+  local compiler=$1 emulator=("${@:2}")
   if [[ $archive == *.zip ]]; then
-    output=$("${emulator[@]}" "$top/prime-census.exe" 2>"$work/err" | od -c)
-    [[ $output == "$(printf '78498\r\n' | od -c)" && ! -s $work/err ]] ||
-      fail "the program printed: $output, and on standard error: $(cat "$work/err")"
+    "${emulator[@]}" "$top/prime-census.exe" >"$work/out" 2>"$work/err"
+    printf '78498\r\n' | cmp - "$work/out"
+    [[ ! -s $work/err ]] || fail "the program wrote to standard error: $(cat "$work/err")"
     return
   fi
-  need hardening-check devscripts
-  local program=$top/bin/prime-census loader library from property triple tree chroot
+  local program=$top/bin/prime-census loader library from triple chroot arch=${name##*-linux-}
   loader=$(readelf -l "$program" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
   mkdir -p "$work/root/bin" "$work/root/lib" "$work/root${loader%/*}"
   cp "$program" "$work/root/bin/"
@@ -112,37 +113,41 @@ program() {
   # mips64el's loader is in its sysroot's lib64, where the compiler does not look.
   [[ $from == /* ]] || from=/usr/$triple$loader
   cp -L "$from" "$work/root$loader"
-  hardening-check "$program" >"$work/hardening" || true
-  # Fortification and control-flow marking show only where the program's
-  # calls have sizes the compiler sees, and every start-up file is marked.
-  for property in "Position Independent Executable" "Stack protected" \
-    "Read-only relocations" "Immediate binding"; do
-    grep -q "^ $property: yes" "$work/hardening" || fail "hardening-check: $property is not yes"
-  done
-  tree=${archive%/*}
-  if [[ -f $tree/compile_commands.json ]]; then
-    grep -E -- '-D_FORTIFY_SOURCE=[0-9] .*src/main\.cpp"' "$tree/compile_commands.json" >/dev/null ||
-      fail "$tree compiles src/main.cpp without _FORTIFY_SOURCE"
-  fi
   if ((${#emulator[@]})); then
     # debian-cross.cmake's emulator, qemu-CPU -L SYSROOT [-cpu MODEL], with
     # the root in place of the sysroot.
-    output=$(env -i "${emulator[0]}" -L "$work/root" "${emulator[@]:3}" "$work/root/bin/prime-census")
+    env -i "${emulator[0]}" -L "$work/root" "${emulator[@]:3}" "$work/root/bin/prime-census" \
+      >"$work/out" 2>"$work/err"
   else
     chroot=$(PATH=$PATH:/usr/sbin:/sbin command -v chroot)
     ((EUID == 0)) || chroot="unshare --map-root-user $chroot"
     # shellcheck disable=SC2086 # the command's words
-    output=$(env -i $chroot "$work/root" /bin/prime-census)
+    env -i $chroot "$work/root" /bin/prime-census >"$work/out" 2>"$work/err"
   fi
-  [[ $output == 78498 ]] || fail "the program alone in a root printed: $output"
-  local arch=${name##*-linux-}
+  echo 78498 | cmp - "$work/out"
+  [[ ! -s $work/err ]] || fail "the program wrote to standard error: $(cat "$work/err")"
   sed -n '/^### As a portable Linux program/,/^##/p' "$source_dir/README.md" |
     grep -F "\`$arch\`" >/dev/null || fail "README.md's portable section does not name \`$arch\`"
   grep -E "^\|.*\| $triple \|.*\| \`$arch\` \|\$" "$source_dir/docs/platforms.md" >/dev/null ||
     fail "docs/platforms.md: the row of $triple does not end with \`$arch\`"
 }
 
+hardened() {
+  need hardening-check devscripts
+  local property tree=${archive%/*}
+  hardening-check "$top/bin/prime-census" >"$work/hardening" || true
+  # Fortification and control-flow marking show only where the program's
+  # calls have sizes the compiler sees, and every start-up file is marked:
+  # the compile line fortifies.
+  for property in "Position Independent Executable" "Stack protected" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $property: yes" "$work/hardening" || fail "hardening-check: $property is not yes"
+  done
+  grep -E -- '-D_FORTIFY_SOURCE=[0-9] .*src/main\.cpp"' "$tree/compile_commands.json" >/dev/null ||
+    fail "$tree compiles src/main.cpp without _FORTIFY_SOURCE"
+}
+
 case $check in
-  contents | again | program) "$check" "$@" ;;
-  *) fail "usage: archive_test.sh contents|again|program ARCHIVE SOURCE_DIR ..." ;;
+  contents | again | program | hardened) "$check" "$@" ;;
+  *) fail "usage: archive_test.sh contents|again|program|hardened ARCHIVE SOURCE_DIR ..." ;;
 esac

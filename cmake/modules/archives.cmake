@@ -16,7 +16,7 @@ endif()
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-          -DPROJECT=${PROJECT_NAME} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/uninstall.cmake
+          -DDOCDIR=${CMAKE_INSTALL_DOCDIR} -P ${PROJECT_SOURCE_DIR}/cmake/scripts/uninstall.cmake
   COMMENT "Removing what cmake --install put in place" VERBATIM)
 
 if(WIN32)

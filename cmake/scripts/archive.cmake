@@ -3,11 +3,11 @@
 # named after the archive, with the copyright files of what the link took
 # from Debian's packages in DOCDIR/third-party (scripts/third-party). It
 # goes into TREE, or to OUT; the stage is TREE/archive-stage, or STAGE. The
-# bytes are the same wherever it is made: the members sorted by name, owned
-# by root, rw-r--r-- or rwxr-xr-x whatever the umask, every time the
-# release's (EPOCH) or SOURCE_DATE_EPOCH where it is set, with GNU tar and
-# gzip -n as Reproducible Builds recommend; the ZIP is made the same by
-# strip-nondeterminism.
+# bytes are the same wherever it is made: the members sorted by name,
+# rw-r--r-- or rwxr-xr-x whatever the umask, every time the release's
+# (EPOCH) or SOURCE_DATE_EPOCH where it is set; the tarball's owned by
+# root, with GNU tar and gzip -n as Reproducible Builds recommend, the
+# ZIP's set so by strip-nondeterminism.
 # cmake -DTREE=... -DARCHIVE=... -DEPOCH=... -DDOCDIR=... -DTHIRD_PARTY=...
 #       [-DOUT=...] [-DSTAGE=...] -P archive.cmake
 if(DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -1,8 +1,9 @@
 # Removes what `cmake --install` put in place from this build tree: every
-# file listed in MANIFEST (install_manifest.txt); then, of the folders from
-# each file's up to the nearest named PROJECT, those now empty, the deepest
-# first. Folders shared with other programs, such as bin/, stay.
-# cmake -DMANIFEST=.../install_manifest.txt -DPROJECT=prime-census -P uninstall.cmake
+# file listed in MANIFEST (install_manifest.txt); then the documents' folder
+# (DOCDIR below the prefix, share/doc/prime-census) and the folders in it
+# that held those files, where they are now empty, the deepest first.
+# Folders that the program shares with others, such as bin/, stay.
+# cmake -DMANIFEST=.../install_manifest.txt -DDOCDIR=share/doc/prime-census -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist, so nothing was "
                       "installed from this build tree")
@@ -12,17 +13,15 @@ set(directories "")
 foreach(file IN LISTS files)
   message(STATUS "Removing ${file}")
   file(REMOVE "${file}")
-  get_filename_component(path "${file}" DIRECTORY)
-  set(chain "")
-  while(NOT path MATCHES "^/?$" AND NOT path MATCHES "^[A-Za-z]:/?$")
-    list(APPEND chain "${path}")
-    get_filename_component(name "${path}" NAME)
-    if(name STREQUAL PROJECT)
-      list(APPEND directories ${chain})
-      break()
-    endif()
-    get_filename_component(path "${path}" DIRECTORY)
-  endwhile()
+  if(file MATCHES "^(.*/${DOCDIR})/")
+    set(top "${CMAKE_MATCH_1}")
+    get_filename_component(path "${file}" DIRECTORY)
+    while(NOT path STREQUAL top)
+      list(APPEND directories "${path}")
+      get_filename_component(path "${path}" DIRECTORY)
+    endwhile()
+    list(APPEND directories "${top}")
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES directories)
 # A folder's path sorts before those inside it: the deepest go first.

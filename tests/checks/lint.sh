@@ -7,8 +7,10 @@
 #                 without an error (a warning is allowed)
 #   shell         shellcheck -x finds nothing in the shell scripts that git
 #                 tracks (named *.sh, or starting with a shell's #!)
-#   documents     the documents copy no fact out of its home: no version
-#                 written out, the README's least CMake, the architectures
+#   documents     the facts that the documents copy agree with their homes:
+#                 no version written out, the README's least CMake is
+#                 cmake_minimum_required's, the table of architectures is
+#                 the presets'
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
 #                 checks, not a failure

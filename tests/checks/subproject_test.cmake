@@ -49,6 +49,8 @@ file(STRINGS ${build}/CMakeCache.txt entries REGEX "^CMAKE_CXX_STANDARD:|^CMAKE_
 if(entries)
   message(SEND_ERROR "The parent's cache has a build type or a C++ standard: ${entries}")
 endif()
+# prime-census makes its archives without CPack; should it take CPack up
+# again, the parent's settings must still stand.
 file(READ ${build}/CPackConfig.cmake cpack_config)
 if(NOT cpack_config MATCHES "\nset\\(CPACK_PACKAGE_NAME \"parent\"\\)\n"
    OR NOT cpack_config MATCHES "\nset\\(CPACK_GENERATOR \"TGZ\"\\)\n")

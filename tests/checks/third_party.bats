@@ -1,6 +1,6 @@
 #!/usr/bin/env bats
 # scripts/third-party: what a program's link took from Debian's packages,
-# and the notices that go with a program that leaves Debian.
+# and the copyright files that go with a program that leaves Debian.
 
 setup() {
   third_party=$BATS_TEST_DIRNAME/../../scripts/third-party
