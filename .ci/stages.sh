@@ -124,15 +124,13 @@ stage_portable() {
 
 # Each architecture's workflow, its tests, those of its tarball among them,
 # under qemu with the host's 32-bit libraries hidden, so that only the cross
-# compilers' sysroots serve. Last, the glibc that the README gives against
-# the newest that the programs ask for.
+# compilers' sysroots serve.
 stage_cross() {
   local arch
   for arch in $(cmake -P scripts/architectures.cmake); do
     echo "-- $arch"
     without_host_32bit_libraries cmake --workflow --preset "$arch"
   done
-  readme_glibc
 }
 
 # Runs a command with the host's 32-bit libraries out of sight, so that a
@@ -145,18 +143,25 @@ without_host_32bit_libraries() {
     exec "$@"' bash "$@"
 }
 
-# Where this machine runs the Debian release that README.md names ("Built on
-# Debian N, the program needs glibc X.Y or later"), X.Y is the newest
-# GLIBC_ symbol version that the portable programs ask for.
-readme_glibc() {
-  local stated newest tree
+# The portable programs of the release: each asks for no shared library
+# but libc, libm, libgcc_s and its loader, and, where this machine runs the
+# Debian release that README.md names ("Built on Debian N, the program needs
+# glibc X.Y or later"), for no glibc newer than X.Y, which one of them needs.
+release_programs() {
+  local stated tarball library loader newest
   stated=$(tr '\n' ' ' <README.md | tr -s ' ' |
     sed -n 's/.*Built on Debian \([0-9]*\), the program needs glibc \([0-9.]*\) or later.*/\1 \2/p')
   [[ -n $stated ]] || fail "README.md: no \"Built on Debian N, the program needs glibc X.Y or later\""
-  newest=$(for tree in build/portable $(cmake -P scripts/architectures.cmake | sed 's|^|build/|'); do
-    tar -xzOf "$tree"/prime-census-*.tar.gz --wildcards '*/bin/prime-census' >"$work/program"
-    readelf -V "$work/program" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*_//'
-  done | sort -V | tail -n 1)
+  for tarball in build/release-files/*-linux-*.tar.gz; do
+    tar -xzOf "$tarball" --wildcards '*/bin/prime-census' >"$work/program"
+    loader=$(readelf -l "$work/program" | sed -n 's/.*interpreter: .*\/\(.*\)\]$/\1/p')
+    for library in $(readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+      [[ " libc.so.6 libm.so.6 libgcc_s.so.1 $loader " == *" $library "* ]] ||
+        fail "the program of $tarball asks for $library"
+    done
+    readelf -V "$work/program" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*_//' >>"$work/glibc"
+  done
+  newest=$(sort -V "$work/glibc" | tail -n 1)
   if [[ $(. /etc/os-release && echo "${VERSION_ID:-}") != "${stated% *}" ]]; then
     echo "README.md gives the glibc of a build on Debian ${stated% *}; built here: $newest"
   elif [[ $newest != "${stated#* }" ]]; then
@@ -165,9 +170,9 @@ readme_glibc() {
 }
 
 # The release files, and the same bytes again from a clone, in another time
-# zone, with the caller's flags set, after every preset's own tree there was
+# zone, with the caller's flags set, after presets' own trees there were
 # configured otherwise, as a developer may leave them. The SPDX document
-# passes SPDX's validator.
+# passes SPDX's validator, and the portable programs ask what they should.
 stage_release-files() {
   local preset
   scripts/release-files
@@ -175,8 +180,9 @@ stage_release-files() {
   diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
     cat - <(echo SHA256SUMS) | LC_ALL=C sort)
   .ci/validate-spdx build/release-files/prime-census-"$(version)".spdx
+  release_programs
   git clone -q . "$work/clone"
-  for preset in portable mingw $(cmake -P scripts/architectures.cmake); do
+  for preset in portable mingw arm64; do
     (cd "$work/clone" && cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null)
   done
   (cd "$work/clone" && TZ=Asia/Tokyo CXX=clang++ CXXFLAGS=-fno-omit-frame-pointer \

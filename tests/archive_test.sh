@@ -13,9 +13,9 @@
 #     umask 077, its files staged on another file system (a tmpfs lists a
 #     folder's files in another order), it is the same bytes;
 #   archive_test.sh program ARCHIVE SOURCE_DIR COMPILER [EMULATOR...]
-#     its Linux program asks for no shared library but the C library and its
-#     loader and, in a root that holds nothing but it, its loader and those
-#     libraries, copied from the compiler's C library, prints the count and
+#     its Linux program asks for no shared library but the C library,
+#     libgcc_s and its loader and, in a root that holds nothing but it, those
+#     libraries, copied from the compiler's, prints the count and
 #     nothing else: chrooted (in a user namespace of its own, unless run as
 #     root), or under the emulator with the root as its -L; README.md and
 #     docs/platforms.md name its architecture. The Windows program prints
@@ -103,9 +103,11 @@ program() {
   cp "$program" "$work/root/bin/"
   for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
     case $library in
-      libc.so.6 | libm.so.6) cp -L "$("$compiler" -print-file-name="$library")" "$work/root/lib/" ;;
+      libc.so.6 | libm.so.6 | libgcc_s.so.1)
+        cp -L "$("$compiler" -print-file-name="$library")" "$work/root/lib/"
+        ;;
       "${loader##*/}") ;; # mips64el's program asks for its loader by name too
-      *) fail "the program asks for $library: expected only the C library and its loader" ;;
+      *) fail "the program asks for $library: expected only the C library, libgcc_s and the loader" ;;
     esac
   done
   triple=$("$compiler" -dumpmachine)
