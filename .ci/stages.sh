@@ -1,10 +1,10 @@
 # shellcheck shell=bash disable=SC2154 # stage and work are .ci/run's
 # The stages of .ci/run, each a function stage_NAME that runs a README
 # command, a workflow preset or a label of the maintainers' checks
-# (tests/checks/), and checks what only CI checks: reprotest, the cross
-# architectures with the host's 32-bit libraries hidden, the release files,
-# Debian 13. Each works in $work, build/ci/STAGE, which .ci/run makes anew.
-# Sourced by .ci/run, under set -e.
+# (tests/checks/), and what only CI checks, described above each stage.
+# The presets build in their own trees; a stage keeps its own files in
+# $work, build/ci/STAGE, which .ci/run makes anew. Sourced by .ci/run,
+# under set -e.
 
 census=78498 # what the program prints
 
@@ -104,8 +104,8 @@ linked() {
 # The README's Windows command, whose tests run the ZIP's program under Wine.
 stage_windows() {
   # Wine wants a runtime folder of the user's own, which a login would make.
-  # Wine's prefix goes in the stage's folder, and its runtime folder, which a
-  # login would make, too.
+  # Wine's prefix, and the runtime folder that a login would make, go in the
+  # stage's folder.
   local -x WINEDEBUG=-all WINEPREFIX=$work/wine XDG_RUNTIME_DIR=$work/xdg-runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   wineboot --init 2>/dev/null # sets the prefix up once, before the tests use it
@@ -186,7 +186,8 @@ stage_release-files() {
     (cd "$work/clone" && cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null)
   done
   (cd "$work/clone" && TZ=Asia/Tokyo CXX=clang++ CXXFLAGS=-fno-omit-frame-pointer \
-    DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 SOURCE_DATE_EPOCH=1 scripts/release-files >/dev/null)
+    DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 SOURCE_DATE_EPOCH=1 \
+    scripts/release-files >/dev/null)
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
 }
 

@@ -2,12 +2,13 @@
 # Checks the archive that the archive target made, the portable Linux
 # tarball or the Windows ZIP, as a user gets it:
 #   archive_test.sh contents ARCHIVE SOURCE_DIR EPOCH
-#     below one folder named after it, the files that the README lists (of a
-#     tarball, owned by root, rw-r--r-- or rwxr-xr-x, every time EPOCH or
-#     SOURCE_DATE_EPOCH, and a gzip header without name or time); LICENSE
-#     and the README as in the source, each link of its documents leading
-#     inside it; in third-party/, the copyright file of each Debian package
-#     that SOURCES names, the C library's among them;
+#     below one folder named after it, the files of tests/archive_*.txt,
+#     which the README lists too (of a tarball, owned by root, rw-r--r-- or
+#     rwxr-xr-x, every time EPOCH or SOURCE_DATE_EPOCH, and a gzip header
+#     without name or time); LICENSE and the README as in the source, each
+#     link of its documents leading inside it; in third-party/, the
+#     copyright file of each Debian package that SOURCES names, the C
+#     library's among them;
 #   archive_test.sh again ARCHIVE SOURCE_DIR SCRIPT CMAKE SETTING...
 #     made again by the archive script (cmake SETTING... -P SCRIPT) under
 #     umask 077, its files staged on another file system (a tmpfs lists a
@@ -23,7 +24,7 @@
 #   archive_test.sh hardened ARCHIVE SOURCE_DIR
 #     its Linux program has the hardening that the build gives it, as
 #     hardening-check names it, and the tree's compile line fortifies.
-# A tool that the check needs and that is missing skips it (status 77).
+# Where hardening-check is missing, its check is skipped (status 77).
 set -Eeuo pipefail
 shopt -s inherit_errexit
 check=$1 archive=$2 source_dir=$3
@@ -106,7 +107,7 @@ program() {
       libc.so.6 | libm.so.6 | libgcc_s.so.1)
         cp -L "$("$compiler" -print-file-name="$library")" "$work/root/lib/"
         ;;
-      "${loader##*/}") ;; # mips64el's program asks for its loader by name too
+      "${loader##*/}") ;; # a program may ask for its loader by name too
       *) fail "the program asks for $library: expected only the C library, libgcc_s and the loader" ;;
     esac
   done

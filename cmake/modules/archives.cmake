@@ -1,4 +1,5 @@
-# The targets that make archives, each running a script of cmake/scripts/:
+# The targets dist, uninstall and archive, each running a script of
+# cmake/scripts/:
 #   dist       the source tarball, by git archive, of what is committed;
 # and where the install rules are (PRIME_CENSUS_INSTALL):
 #   uninstall  undoes cmake --install from this build tree;

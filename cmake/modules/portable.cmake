@@ -29,8 +29,9 @@ if(NOT PRIME_CENSUS_PORTABLE)
 endif()
 
 # -static-libstdc++ is the GCC and Clang drivers' option for ELF targets;
-# Clang's links whichever C++ library it uses, libstdc++ or libc++, in. A sanitized build needs the sanitizers'
-# runtimes, shared libraries of the build machine.
+# Clang's links whichever C++ library it uses, libstdc++ or libc++, in. A
+# sanitized build needs the sanitizers' runtimes, shared libraries of the
+# build machine.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   message(FATAL_ERROR "PRIME_CENSUS_PORTABLE makes a program for Linux, "
                       "and this build is for ${CMAKE_SYSTEM_NAME}")

@@ -6,10 +6,13 @@
 # cmake -DSOURCE_DIR=... -DTARBALL=.../NAME.tar.gz -P dist.cmake
 find_program(GIT git)
 if(GIT)
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
                   OUTPUT_VARIABLE changed RESULT_VARIABLE status ERROR_QUIET)
 endif()
-if(NOT GIT OR NOT status EQUAL 0)
+file(REAL_PATH ${SOURCE_DIR} source)
+if(NOT GIT OR NOT status EQUAL 0 OR NOT top STREQUAL source)
   message(FATAL_ERROR "The source tarball is made from a git checkout with git, "
                       "and ${SOURCE_DIR} is not one")
 endif()

@@ -41,8 +41,9 @@ grep -q '^ *M NEWS$' "$work/refused" || fail "the dist target did not name NEWS:
 tar -xzf "$tarball" -C "$work"
 cd "$work/$name"
 ! git rev-parse --git-dir 2>/dev/null || fail "the unpacked tarball is inside a git work tree"
-[[ $(readme 'cmake --preset release && cmake --build --preset release && build/release/prime-census' |
-  tail -n 1) == 78498 ]] || fail "the README's build-and-run command in the tarball printed another count"
+build='cmake --preset release && cmake --build --preset release && build/release/prime-census'
+[[ $(readme "$build" | tail -n 1) == 78498 ]] ||
+  fail "the README's build-and-run command in the tarball printed another count"
 readme 'cmake --workflow --preset dev'
 scripts/build-deb . "$work/deb"
 cmp "$folder"/prime-census_*.deb "$work"/deb/prime-census_*.deb ||

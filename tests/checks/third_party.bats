@@ -11,7 +11,7 @@ setup() {
 link() {
   echo 'int main() { return 0; }' >main.cpp
   g++ -c main.cpp
-  g++ -static-libstdc++ -static-libgcc -Wl,-Map=program.map -o program main.o
+  g++ -static-libstdc++ -Wl,-Map=program.map -o program main.o
 }
 
 @test "each package that the link took files from is listed with its source and version" {
