@@ -1,12 +1,12 @@
 # The portable Linux program (PRIME_CENSUS_PORTABLE): one that runs on any
 # Linux distribution of its architecture whose GNU C library is recent
 # enough, because it needs nothing else of the machine but libgcc_s, which
-# every glibc system has: glibc loads it to unwind a cancelled thread. The
-# C++ runtime is linked into it, as its Runtime Library Exception allows;
-# the C library and its loader stay shared, since a static glibc would
-# bring the LGPL's duties for the program and name lookups (NSS) that fail
-# unless the machine's glibc is the very same version. libgcc stays shared
-# too: its static unwinder (libgcc_eh.a) asks for glibc 2.35's
+# glibc loads to unwind a cancelled thread and distributions install with it
+# (README.md). The C++ runtime is linked into it, as its Runtime Library
+# Exception allows; the C library and its loader stay shared, since a static
+# glibc would bring the LGPL's duties for the program and name lookups (NSS)
+# that fail unless the machine's glibc is the very same version. libgcc stays
+# shared too: its static unwinder (libgcc_eh.a) asks for glibc 2.35's
 # _dl_find_object, where the program otherwise needs glibc 2.34, the floor
 # that Debian 12's start-up files and libstdc++.a set. The hardening options
 # are those of every build (cmake/modules/hardening.cmake).
