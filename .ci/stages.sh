@@ -103,7 +103,6 @@ linked() {
 
 # The README's Windows command, whose tests run the ZIP's program under Wine.
 stage_windows() {
-  # Wine wants a runtime folder of the user's own, which a login would make.
   # Wine's prefix, and the runtime folder that a login would make, go in the
   # stage's folder.
   local -x WINEDEBUG=-all WINEPREFIX=$work/wine XDG_RUNTIME_DIR=$work/xdg-runtime
