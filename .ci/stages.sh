@@ -19,26 +19,11 @@ readme() {
   sh -ec "$1"
 }
 
-version() {
-  sed -n 's/^project(prime-census VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
-}
-
 # checks LABEL: the maintainers' checks of the label, in the checks preset's
 # tree, each test building what it needs.
 checks() {
   cmake --preset checks >/dev/null
   ctest --preset checks -L "$1"
-}
-
-# as_root COMMAND...: runs the command as root of a user namespace of its
-# own and of a mount namespace, where it may chroot and mount without
-# changing the machine; as root, in a mount namespace alone.
-as_root() {
-  if ((EUID == 0)); then
-    unshare --mount "$@"
-  else
-    unshare --map-root-user --mount "$@"
-  fi
 }
 
 # tracked_copy FOLDER: the files that git tracks, as they are in the work
@@ -133,10 +118,14 @@ stage_cross() {
 }
 
 # Runs a command with the host's 32-bit libraries out of sight, so that a
-# program run under qemu finds only those of the root that qemu's -L names.
+# program run under qemu finds only those of the root that qemu's -L names:
+# in a mount namespace of its own, and, but as root, a user namespace in
+# which it may mount.
 without_host_32bit_libraries() {
+  local user=()
+  ((EUID == 0)) || user=(--map-root-user)
   # shellcheck disable=SC2016 # the inner shell expands them
-  as_root bash -c 'for dir in /lib32 /usr/lib32 /lib/i386-linux-gnu /usr/lib/i386-linux-gnu; do
+  unshare "${user[@]}" --mount bash -c 'for dir in /lib32 /usr/lib32 /lib/i386-linux-gnu /usr/lib/i386-linux-gnu; do
       [[ ! -d $dir ]] || mount -t tmpfs none "$dir"
     done
     exec "$@"' bash "$@"
@@ -178,7 +167,7 @@ stage_release-files() {
   (cd build/release-files && sha256sum -c SHA256SUMS)
   diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
     cat - <(echo SHA256SUMS) | LC_ALL=C sort)
-  .ci/validate-spdx build/release-files/prime-census-"$(version)".spdx
+  .ci/validate-spdx build/release-files/*.spdx
   release_programs
   git clone -q . "$work/clone"
   for preset in portable mingw arm64; do
