@@ -13,10 +13,15 @@ fail() {
   exit 1
 }
 
-# readme LINE: runs the command line as README.md shows it, alone on a line.
+# readme LINE: runs the command line as README.md shows it, alone on a line,
+# a command of its && list at a time, so that a failure names its own.
 readme() {
   grep -qxF -- "$1" README.md || fail "README.md: expected the command line, came none: $1"
-  sh -ec "$1"
+  local commands command
+  mapfile -t commands <<<"${1// && /$'\n'}"
+  for command in "${commands[@]}"; do
+    eval "$command"
+  done
 }
 
 # checks LABEL: the maintainers' checks of the label, in the checks preset's
@@ -41,8 +46,9 @@ stage_sanitize() { cmake --workflow --preset sanitize; }
 stage_tidy() { cmake --workflow --preset tidy; }
 
 stage_readme-build() {
-  readme 'cmake --preset release && cmake --build --preset release && build/release/prime-census' |
-    tee "$work/output"
+  readme 'cmake --preset release && cmake --build --preset release && build/release/prime-census' \
+    >"$work/output"
+  cat "$work/output"
   [[ $(tail -n 1 "$work/output") == "$census" ]] || fail "the README's build printed another count"
 }
 
@@ -64,7 +70,7 @@ stage_reproducible() {
   local vary=(--vary=-user_group)
   unshare --map-root-user --uts true 2>/dev/null || vary+=(--vary=-domain_host)
   tracked_copy "$work/prime-census"
-  (cd "$work" && reprotest --verbosity 1 --store-dir "$work/store" "${vary[@]}" prime-census)
+  env -C "$work" reprotest --verbosity 1 --store-dir "$work/store" "${vary[@]}" prime-census
 }
 
 stage_clang() {
@@ -164,18 +170,18 @@ release_programs() {
 stage_release-files() {
   local preset
   scripts/release-files
-  (cd build/release-files && sha256sum -c SHA256SUMS)
+  env -C build/release-files sha256sum -c SHA256SUMS
   diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
     cat - <(echo SHA256SUMS) | LC_ALL=C sort)
   .ci/validate-spdx build/release-files/*.spdx
   release_programs
   git clone -q . "$work/clone"
   for preset in portable mingw arm64; do
-    (cd "$work/clone" && cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null)
+    env -C "$work/clone" cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   done
-  (cd "$work/clone" && TZ=Asia/Tokyo CXX=clang++ CXXFLAGS=-fno-omit-frame-pointer \
+  env -C "$work/clone" TZ=Asia/Tokyo CXX=clang++ CXXFLAGS=-fno-omit-frame-pointer \
     DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 SOURCE_DATE_EPOCH=1 \
-    scripts/release-files >/dev/null)
+    scripts/release-files >/dev/null
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
 }
 
@@ -184,8 +190,10 @@ stage_release-files() {
 # owner alone: each must still be rwxr-xr-x; then the README's uninstall.
 stage_install() {
   local prefix=$work/new/prefix
-  cmake --preset release >/dev/null && cmake --build --preset release >/dev/null
-  (umask 077 && cmake --install build/release --prefix "$prefix")
+  cmake --preset release >/dev/null
+  cmake --build --preset release >/dev/null
+  # shellcheck disable=SC2016 # the inner shell expands it
+  sh -c 'umask 077 && exec "$@"' sh cmake --install build/release --prefix "$prefix"
   [[ -z $(find "$work/new" -type d ! -perm 755) ]] || fail "cmake --install made directories not 755"
   [[ $("$prefix/bin/prime-census") == "$census" ]] || fail "the installed program printed otherwise"
   readme 'cmake --build build/release --target uninstall'
