@@ -1,19 +1,15 @@
 # Checks how cmake/modules/release-from-news.cmake reads the release from the
-# top of NEWS: the time stamp of its closing line, across leap days, leading
-# zeros and time zones, against epochs worked out apart from it
+# top of debian/changelog: the time stamp of its closing line, across leap
+# days, leading zeros and time zones, against epochs worked out apart from it
 # (GNU date -u -d and dpkg-parsechangelog -STimestamp agree on each); that a
-# release whose version is not the project's stops the configuration
-# (MISMATCH); and that a DATE that is not one stops it too. A case that must
+# release of another version than the project's, as a binNMU's, is read
+# (BINNMU); and that a DATE that is not one stops it. A case that must
 # stop runs in a cmake of its own, which must fail, saying EXPECT (a regular
 # expression; the message's white space is read as single spaces).
 # cmake -DMODULE=.../release-from-news.cmake -DWORK_DIR=...
-#       [-DMISMATCH=ON | -DDATE=...] [-DEXPECT=...] -P release_date_test.cmake
+#       [-DDATE=... -DEXPECT=...] -P release_date_test.cmake
 if(DEFINED EXPECT)
-  set(case -DMISMATCH=${MISMATCH})
-  if(DEFINED DATE)
-    list(APPEND case "-DDATE=${DATE}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DMODULE=${MODULE} -DWORK_DIR=${WORK_DIR} ${case}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DMODULE=${MODULE} -DWORK_DIR=${WORK_DIR} "-DDATE=${DATE}"
                           -P ${CMAKE_CURRENT_LIST_FILE}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   string(REGEX REPLACE "[ \n]+" " " said "${output}")
@@ -24,7 +20,7 @@ if(DEFINED EXPECT)
 endif()
 
 function(read_release work version date)
-  file(WRITE ${work}/NEWS "prime-census (${version}) unstable; urgency=medium\n\n"
+  file(WRITE ${work}/debian/changelog "prime-census (${version}) unstable; urgency=medium\n\n"
                           "  * A release.\n\n -- A Maintainer <a@example.org>  ${date}\n")
   set(PROJECT_SOURCE_DIR ${work})
   set(PROJECT_VERSION 1.0.0)
@@ -39,10 +35,11 @@ if(DEFINED DATE)
   message(STATUS "the date ${DATE} was taken: ${epoch}, ${day}")
   return()
 endif()
-if(MISMATCH)
-  read_release(${WORK_DIR} 9.9.9 "Sat, 12 Dec 2026 00:00:00 +0000")
-  message(STATUS "a release of another version was taken")
-  return()
+
+# A binNMU's entry, of another version than the project's, is read as any.
+read_release(${WORK_DIR} 1.0.0+b1 "Sun, 13 Dec 2026 10:00:00 +0000")
+if(NOT epoch STREQUAL 1797156000 OR NOT day STREQUAL 2026-12-13)
+  message(SEND_ERROR "a binNMU's entry: read as ${epoch}, ${day}")
 endif()
 
 set(cases

@@ -67,9 +67,9 @@ if(WIN32)
 endif()
 
 # The manual page, dated with the release; the copyright file, Debian's
-# machine-readable one; NEWS, a changelog in Debian's format.
+# machine-readable one; debian/changelog, which NEWS links to.
 configure_file(man/prime-census.1.in prime-census.1 @ONLY)
-configure_file(NEWS changelog COPYONLY)
+configure_file(debian/changelog changelog COPYONLY)
 install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Installs the file NAME of the build tree into DESTINATION compressed as

@@ -1,10 +1,10 @@
-# The release's facts come from its entry at the top of NEWS, which is a
-# changelog in Debian's format:
+# The release's facts come from the first entry of debian/changelog (NEWS is
+# a link to it):
 #   prime-census (VERSION) DISTRIBUTION; urgency=URGENCY
 #   ...
 #    -- NAME <ADDRESS>  Sat, 12 Dec 2026 00:00:00 +0000
 # Its date is the release's one time stamp, as debhelper takes
-# SOURCE_DATE_EPOCH from a package's changelog (debian/changelog is NEWS):
+# SOURCE_DATE_EPOCH from a package's changelog:
 # the date of the manual page (PRIME_CENSUS_RELEASE_DATE, in
 # man/prime-census.1.in), and the time of every file in the portable tarball
 # and the Windows ZIP (PRIME_CENSUS_RELEASE_EPOCH, which the archive target
@@ -14,21 +14,21 @@
 # Sets PRIME_CENSUS_RELEASE_DATE (YYYY-MM-DD) and PRIME_CENSUS_RELEASE_EPOCH
 # (seconds since 1970-01-01 00:00:00 UTC). A date
 # that does not exist (31 Feb, 24:61), or whose day of the week is not that
-# date's, stops the configuration.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
-file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS heading LIMIT_COUNT 1)
+# date's, stops the configuration. The entry's version is not compared with
+# the project's: a binNMU (1.2.0+b1) or a derivative (1.2.0ubuntu1) adds an
+# entry of its own and still builds; the lint check Lint.ReleaseVersion holds
+# the project's own tree to project()'s version.
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} heading LIMIT_COUNT 1)
 if(NOT heading MATCHES "^prime-census \\(([^)]+)\\) ")
-  message(FATAL_ERROR "NEWS does not begin with a release: prime-census (VERSION) ...")
+  message(FATAL_ERROR "debian/changelog does not begin with a release: prime-census (VERSION) ...")
 endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "NEWS begins with release ${CMAKE_MATCH_1}, "
-                      "but the project's version is ${PROJECT_VERSION}")
-endif()
-file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS trailers REGEX "^ -- ")
+file(STRINGS ${changelog} trailers REGEX "^ -- ")
 list(GET trailers 0 trailer)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 if(NOT trailer MATCHES "^ -- (.+ <[^>]+>)  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-][0-9][0-9][0-9][0-9])$")
-  message(FATAL_ERROR "NEWS: the first release's closing line is not "
+  message(FATAL_ERROR "debian/changelog: the first release's closing line is not "
                       "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ': ${trailer}")
 endif()
 # math() reads numbers such as "08" as decimal.
@@ -59,7 +59,7 @@ if(month GREATER 0)
 endif()
 if(month EQUAL 0 OR day LESS 1 OR day GREATER days_in_month OR hours GREATER 23
    OR minutes GREATER 59 OR seconds GREATER 59 OR offset_minutes GREATER 59)
-  message(FATAL_ERROR "NEWS: the first release's date is not a date: ${date}")
+  message(FATAL_ERROR "debian/changelog: the first release's date is not a date: ${date}")
 endif()
 math(EXPR seconds "${hours} * 3600 + ${minutes} * 60 + ${seconds} - ${offset}")
 string(REGEX REPLACE "^(.)$" "0\\1" mm ${month})
@@ -83,6 +83,6 @@ set(weekdays Thu Fri Sat Sun Mon Tue Wed)
 math(EXPR index "((${days} % 7) + 7) % 7")
 list(GET weekdays ${index} weekday)
 if(NOT weekday_named STREQUAL weekday)
-  message(FATAL_ERROR "NEWS: the first release's date is not a date: ${date} "
+  message(FATAL_ERROR "debian/changelog: the first release's date is not a date: ${date} "
                       "(that day is a ${weekday})")
 endif()

@@ -6,18 +6,23 @@
 #   copyright     cme, Debian's parser of the format, reads debian/copyright
 #                 without an error (a warning is allowed)
 #   shell         shellcheck -x finds nothing in the shell scripts that git
-#                 tracks (named *.sh, or starting with a shell's #!)
+#                 tracks (named *.sh or *.bats, or starting with a shell's #!)
 #   documents     the facts that the documents copy agree with their homes:
 #                 no version written out, the README's least CMake is
 #                 cmake_minimum_required's, the table of architectures is
 #                 the presets'
+#   release-version
+#                 the first entry of CHANGELOG (debian/changelog) is of
+#                 project()'s version in CMAKELISTS (CMakeLists.txt), exactly:
+#                 release-version [CHANGELOG CMAKELISTS]
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
 #                 checks, not a failure
 # Each needs its tool of .ci/packages (group lint), and fails without it.
 set -Eeuo pipefail
 shopt -s inherit_errexit
-trap 'echo "lint.sh $1: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+check=${1:-}
+trap 'echo "lint.sh $check: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
 cd "$(dirname "$0")/../.."
 fail() {
   echo "lint.sh $1: ${*:2}" >&2
@@ -37,14 +42,16 @@ copyright() {
 }
 
 shell() {
-  local file first scripts=()
-  while IFS= read -r -d '' file; do
+  local file first files scripts=()
+  files=$(git ls-files)
+  while IFS= read -r file; do
     first=
     [[ ! -f $file || -L $file ]] || IFS= read -r first <"$file" || true
-    if [[ $file == *.sh || $first =~ ^#!.*[/\ ](ba|da|k)?sh([[:space:]]|$) ]]; then
+    if [[ $file == *.sh || $file == *.bats || $first =~ ^#!.*[/\ ](ba|da|k)?sh([[:space:]]|$) ]]
+    then
       scripts+=("$file")
     fi
-  done < <(git ls-files -z)
+  done <<<"$files"
   echo "shell scripts: ${scripts[*]}"
   shellcheck -x "${scripts[@]}"
 }
@@ -68,6 +75,19 @@ documents() {
       sed -n 's/^| \([a-z0-9]*\)[^|]* | `\1` |.*/\1/p' | sort)
 }
 
+# The project's own tree is never binNMU'd: its changelog's first entry is
+# the release of project()'s version, as the archives and documents name it.
+release-version() {
+  local changelog=${1:-debian/changelog} cmakelists=${2:-CMakeLists.txt} entry project
+  entry=$(dpkg-parsechangelog -l "$changelog" -SVersion)
+  project=$(sed -n 's/^project(prime-census VERSION \([^ )]*\).*/\1/p' "$cmakelists")
+  [[ -n $project ]] || fail release-version "$cmakelists: no project(prime-census VERSION ...)"
+  [[ $entry == "$project" ]] ||
+    fail release-version \
+      "$changelog begins with release $entry, but project()'s version is $project"
+  echo "release $entry"
+}
+
 tidy-config() {
   local said
   said=$(clang-tidy --dump-config 2>&1 >/dev/null)
@@ -76,5 +96,7 @@ tidy-config() {
 
 case ${1:-} in
   formatting | licensing | copyright | shell | documents | tidy-config) "$1" ;;
-  *) fail usage "lint.sh formatting|licensing|copyright|shell|documents|tidy-config" ;;
+  release-version) "$@" ;;
+  *) fail usage \
+    "lint.sh formatting|licensing|copyright|shell|documents|release-version|tidy-config" ;;
 esac
