@@ -116,8 +116,9 @@ stage_portable() {
 # under qemu with the host's 32-bit libraries hidden, so that only the cross
 # compilers' sysroots serve.
 stage_cross() {
-  local arch
-  for arch in $(cmake -P scripts/architectures.cmake); do
+  local arch list
+  list=$(cmake -P scripts/architectures.cmake)
+  for arch in $list; do
     echo "-- $arch"
     without_host_32bit_libraries cmake --workflow --preset "$arch"
   done
@@ -142,14 +143,15 @@ without_host_32bit_libraries() {
 # Debian release that README.md names ("Built on Debian N, the program needs
 # glibc X.Y or later"), for no glibc newer than X.Y, which one of them needs.
 release_programs() {
-  local stated tarball library loader newest
+  local stated tarball library libraries loader newest
   stated=$(tr '\n' ' ' <README.md | tr -s ' ' |
     sed -n 's/.*Built on Debian \([0-9]*\), the program needs glibc \([0-9.]*\) or later.*/\1 \2/p')
   [[ -n $stated ]] || fail "README.md: no \"Built on Debian N, the program needs glibc X.Y or later\""
   for tarball in build/release-files/*-linux-*.tar.gz; do
     tar -xzOf "$tarball" --wildcards '*/bin/prime-census' >"$work/program"
     loader=$(readelf -l "$work/program" | sed -n 's/.*interpreter: .*\/\(.*\)\]$/\1/p')
-    for library in $(readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+    libraries=$(readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+    for library in $libraries; do
       [[ " libc.so.6 libm.so.6 libgcc_s.so.1 $loader " == *" $library "* ]] ||
         fail "the program of $tarball asks for $library"
     done
@@ -164,9 +166,10 @@ release_programs() {
 }
 
 # The release files, and the same bytes again from a clone, in another time
-# zone, with the caller's flags set, after presets' own trees there were
-# configured otherwise, as a developer may leave them. The SPDX document
-# passes SPDX's validator, and the portable programs ask what they should.
+# zone, with the caller's compilers first on the PATH and flags and tools'
+# options set, after presets' own trees there were configured otherwise, as
+# a developer may leave them. The SPDX document passes SPDX's validator, and
+# the portable programs ask what they should.
 stage_release-files() {
   local preset
   scripts/release-files
@@ -179,9 +182,14 @@ stage_release-files() {
   for preset in portable mingw arm64; do
     env -C "$work/clone" cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   done
-  env -C "$work/clone" TZ=Asia/Tokyo CXX=clang++ CXXFLAGS=-fno-omit-frame-pointer \
-    DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 SOURCE_DATE_EPOCH=1 \
-    scripts/release-files >/dev/null
+  mkdir "$work/bin"
+  printf '#!/bin/sh\nexit 1\n' >"$work/bin/c++"
+  chmod +x "$work/bin/c++"
+  ln -s c++ "$work/bin/g++"
+  env -C "$work/clone" PATH="$work/bin:$PATH" TZ=Asia/Tokyo CXX=clang++ \
+    CXXFLAGS=-fno-omit-frame-pointer DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 \
+    SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
+    GZIP=--rsyncable scripts/release-files >/dev/null
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
 }
 

@@ -11,7 +11,8 @@
 #              nothing is redefined
 set -Eeuo pipefail
 shopt -s inherit_errexit
-trap 'echo "configure.sh $1: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+check=${1:-}
+trap 'echo "configure.sh $check: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
 cd "$(dirname "$0")/../.."
 werror=${2:-OFF}
 work=$(mktemp -d)
