@@ -102,15 +102,8 @@ stage_windows() {
   readme 'cmake --workflow --preset mingw'
 }
 
-# The README's portable workflow, whose tests check its tarball; installed
-# with cmake --install and undone with the uninstall target, nothing is
-# left.
-stage_portable() {
-  readme 'cmake --workflow --preset portable'
-  cmake --install build/portable --prefix "$work/prefix" >/dev/null
-  cmake --build build/portable --target uninstall >/dev/null
-  [[ -z $(find "$work/prefix" -name '*prime-census*') ]] || fail "the uninstall target left files"
-}
+# The README's portable workflow, whose tests check its tarball.
+stage_portable() { readme 'cmake --workflow --preset portable'; }
 
 # Each architecture's workflow, its tests, those of its tarball among them,
 # under qemu with the host's 32-bit libraries hidden, so that only the cross
@@ -191,21 +184,6 @@ stage_release-files() {
     SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
     GZIP=--rsyncable scripts/release-files >/dev/null
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
-}
-
-# The README's install, into a new prefix in a folder that does not exist
-# either, under a umask that would leave every directory it makes to its
-# owner alone: each must still be rwxr-xr-x; then the README's uninstall.
-stage_install() {
-  local prefix=$work/new/prefix
-  cmake --preset release >/dev/null
-  cmake --build --preset release >/dev/null
-  # shellcheck disable=SC2016 # the inner shell expands it
-  sh -c 'umask 077 && exec "$@"' sh cmake --install build/release --prefix "$prefix"
-  [[ -z $(find "$work/new" -type d ! -perm 755) ]] || fail "cmake --install made directories not 755"
-  [[ $("$prefix/bin/prime-census") == "$census" ]] || fail "the installed program printed otherwise"
-  readme 'cmake --build build/release --target uninstall'
-  [[ -z $(find "$prefix" -name '*prime-census*') ]] || fail "the uninstall left files"
 }
 
 # The stages that run again on Debian 13, in a root of Debian 13 made with

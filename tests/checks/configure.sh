@@ -9,6 +9,12 @@
 #   hardening  _FORTIFY_SOURCE under a packager's flags and compilers: a
 #              level that the compiler or the flags already set stands, and
 #              nothing is redefined
+#   install    the README's install and uninstall (cmake --install, the
+#              uninstall target), of the portable build, which installs
+#              the most: into a new prefix in a folder that does not exist
+#              either, under a umask that would leave every directory it
+#              makes to its owner alone, each is still rwxr-xr-x and the
+#              installed program prints the count; undone, nothing is left
 set -Eeuo pipefail
 shopt -s inherit_errexit
 check=${1:-}
@@ -86,7 +92,24 @@ hardening() {
   build_with_flags "$work/fortifying-g++" no ""
 }
 
+install() {
+  local prefix=$work/new/prefix line
+  for line in 'cmake --install build/release --prefix /usr/local' \
+    'cmake --build build/release --target uninstall'; do
+    grep -qxF -- "$line" README.md || fail "README.md: expected the command line, came none: $line"
+  done
+  cmake --preset release -B "$work/tree" -DPRIME_CENSUS_WERROR="$werror" \
+    -DPRIME_CENSUS_PORTABLE=ON >/dev/null
+  cmake --build "$work/tree" >/dev/null
+  # shellcheck disable=SC2016 # the inner shell expands it
+  sh -c 'umask 077 && exec "$@"' sh cmake --install "$work/tree" --prefix "$prefix"
+  [[ -z $(find "$work/new" -type d ! -perm 755) ]] || fail "cmake --install made directories not 755"
+  [[ $("$prefix/bin/prime-census") == 78498 ]] || fail "the installed program printed otherwise"
+  cmake --build "$work/tree" --target uninstall
+  [[ -z $(find "$prefix" -name '*prime-census*') ]] || fail "the uninstall left: $(find "$prefix")"
+}
+
 case ${1:-} in
-  alone | hardening) "$1" ;;
-  *) fail "usage: configure.sh alone|hardening [WERROR]" ;;
+  alone | hardening | install) "$1" ;;
+  *) fail "usage: configure.sh alone|hardening|install [WERROR]" ;;
 esac
