@@ -23,7 +23,15 @@
 #     the count under the emulator;
 #   archive_test.sh hardened ARCHIVE SOURCE_DIR
 #     its Linux program has the hardening that the build gives it, as
-#     hardening-check names it, and the tree's compile line fortifies.
+#     hardening-check names it, and the tree's compile line fortifies; the
+#     Windows program is marked for high-entropy ASLR and DEP, as objdump -p
+#     gives its DllCharacteristics;
+#   archive_test.sh installed ARCHIVE SOURCE_DIR [EMULATOR...]
+#     the README's commands, word for word, install the Linux program into
+#     the ~/.local of a new home that has a ~/.local/bin already, which keeps
+#     its mode and file; the program prints the count (under the emulator)
+#     and man finds its page through PATH; the README's removal commands
+#     then leave nothing of it but empty folders.
 # Where hardening-check is missing, its check is skipped (status 77).
 set -Eeuo pipefail
 shopt -s inherit_errexit
@@ -38,7 +46,8 @@ need() {
   command -v "$1" >/dev/null || { echo "skipped: $1 is not installed (package $2)"; exit 77; }
 }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+shm=""
+trap 'rm -rf "$work" ${shm:+"$shm"}' EXIT
 name=${archive##*/}
 name=${name%.zip}
 name=${name%.tar.gz}
@@ -58,35 +67,45 @@ contents() {
       diff -u - "$source_dir/tests/archive_zip.txt"
   else
     TZ=UTC tar -tvzf "$archive" --numeric-owner --full-time >"$work/listing"
+    sed "s|NAME|$name|" "$source_dir/tests/archive_tarball.txt" >"$work/expected"
     awk '$6 !~ /third-party\/./ { print $1, $2, $6 }' "$work/listing" |
-      diff -u <(sed "s|NAME|$name|" "$source_dir/tests/archive_tarball.txt") -
-    awk '{ print $4, $5 }' "$work/listing" | sort -u |
-      diff -u <(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S') -
+      diff -u "$work/expected" -
+    date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S' >"$work/expected"
+    awk '{ print $4, $5 }' "$work/listing" | sort -u | diff -u "$work/expected" -
     [[ $(od -An -tx1 -j3 -N5 "$archive" | tr -d ' \n') == 0000000000 ]] ||
       fail "its gzip header has a name or a time"
   fi
   cmp "$source_dir/LICENSE" "$docs/LICENSE"
   cmp "$source_dir/README.md" "$docs/README.md"
-  local document target package
-  while IFS= read -r -d '' document; do
+  local documents document links target sources package
+  # Lists are captured first, so that a failing command stops the check.
+  documents=$(find "$top" -name '*.md')
+  mapfile -t documents <<<"$documents"
+  for document in "${documents[@]}"; do
+    links=$({ grep -oE '\]\([^)]*\)' "$document" || true; } | sed 's/^](//; s/)$//')
     while read -r target; do
       target=${target%%#*}
       [[ -z $target || $target == *:* || -e ${document%/*}/$target ]] ||
         fail "${document#"$top"/} links to $target, which is not in the archive"
-    done < <({ grep -oE '\]\([^)]*\)' "$document" || true; } | sed 's/^](//; s/)$//')
-  done < <(find "$top" -name '*.md' -print0)
+    done <<<"$links"
+  done
   grep -E '^(libc6-dev|mingw-w64-)' "$docs/third-party/SOURCES" >/dev/null ||
     fail "third-party/SOURCES names no C library"
+  sources=$(sed '1,/^$/d' "$docs/third-party/SOURCES")
   while read -r package _; do
-    [[ -s $docs/third-party/$package/copyright ]] || fail "third-party/ has no copyright of $package"
-  done < <(sed '1,/^$/d' "$docs/third-party/SOURCES")
+    [[ -z $package || -s $docs/third-party/$package/copyright ]] ||
+      fail "third-party/ has no copyright of $package"
+  done <<<"$sources"
 }
 
 again() {
-  local shm=$work
-  [[ ! -w /dev/shm ]] || shm=$(mktemp -d /dev/shm/prime-census.XXXXXX)
-  (umask 077 && "${@:2}" -DOUT="$work/again" -DSTAGE="$shm/stage" -P "$1" >/dev/null)
-  [[ $shm == "$work" ]] || rm -rf "$shm"
+  # The EXIT trap removes the folder on /dev/shm, however the check ends.
+  local stage=$work
+  if [[ -w /dev/shm ]]; then
+    shm=$(mktemp -d /dev/shm/prime-census.XXXXXX)
+    stage=$shm
+  fi
+  (umask 077 && "${@:2}" -DOUT="$work/again" -DSTAGE="$stage/stage" -P "$1" >/dev/null)
   cmp "$archive" "$work/again"
 }
 
@@ -98,11 +117,14 @@ program() {
     [[ ! -s $work/err ]] || fail "the program wrote to standard error: $(cat "$work/err")"
     return
   fi
-  local program=$top/bin/prime-census loader library from triple chroot arch=${name##*-linux-}
+  local program=$top/bin/prime-census loader libraries library from triple chroot
+  local arch=${name##*-linux-}
   loader=$(readelf -l "$program" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
   mkdir -p "$work/root/bin" "$work/root/lib" "$work/root${loader%/*}"
   cp "$program" "$work/root/bin/"
-  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+  libraries=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+  mapfile -t libraries <<<"$libraries"
+  for library in "${libraries[@]}"; do
     case $library in
       libc.so.6 | libm.so.6 | libgcc_s.so.1)
         cp -L "$("$compiler" -print-file-name="$library")" "$work/root/lib/"
@@ -136,8 +158,21 @@ program() {
 }
 
 hardened() {
+  local property tree=${archive%/*} objdump=x86_64-w64-mingw32-objdump
+  if [[ $archive == *.zip ]]; then
+    # MinGW-w64's linker sets these unless told otherwise, and the build does
+    # not tell it. Its objdump comes with its compiler; the machine's may read
+    # the program too.
+    command -v "$objdump" >/dev/null || objdump=objdump
+    "$objdump" -p "$top/prime-census.exe" >"$work/headers"
+    sed -n '/^DllCharacteristics/,/^[^[:space:]]/s/^[[:space:]]\+//p' "$work/headers" >"$work/dll"
+    for property in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+      grep -qx "$property" "$work/dll" ||
+        fail "prime-census.exe: DllCharacteristics lacks $property: $(tr '\n' ' ' <"$work/dll")"
+    done
+    return
+  fi
   need hardening-check devscripts
-  local property tree=${archive%/*}
   hardening-check "$top/bin/prime-census" >"$work/hardening" || true
   # Fortification and control-flow marking show only where the program's
   # calls have sizes the compiler sees, and every start-up file is marked:
@@ -150,7 +185,61 @@ hardened() {
     fail "$tree compiles src/main.cpp without _FORTIFY_SOURCE"
 }
 
+# Runs a command line of the README, which must be there word for word, in
+# the folder that holds the archive, for the user whose home is $work/home;
+# the words after it go before the line's own.
+readme() {
+  grep -qxF -- "$1" "$source_dir/README.md" || fail "README.md: expected the line, came none: $1"
+  (cd "$work/downloads" &&
+    HOME=$work/home sh -ec "\"\$@\" ${1//prime-census-VERSION-linux-ARCH/$name}" sh "${@:2}")
+}
+
+installed() {
+  # shellcheck disable=SC2088 # the README's words, which sh -c expands
+  local install='mkdir -p ~/.local && tar -xzf prime-census-VERSION-linux-ARCH.tar.gz' \
+    run='~/.local/bin/prime-census' \
+    remove=('rm ~/.local/bin/prime-census ~/.local/share/man/man1/prime-census.1.gz'
+      'rm -r ~/.local/share/doc/prime-census') \
+    line local=$work/home/.local modes page
+  install+=' --strip-components=1 --no-overwrite-dir -C ~/.local'
+  mkdir -p "$work/downloads" "$local/bin"
+  ln -s "$archive" "$work/downloads/"
+  echo "another program" >"$local/bin/other"
+  chmod 700 "$local/bin"
+  chmod 640 "$local/bin/other"
+  readme "$install"
+  readme "$run" "$@" >"$work/out"
+  echo 78498 | cmp - "$work/out"
+  # --no-overwrite-dir leaves the user's own folder as it was.
+  modes=$(stat -c %a "$local/bin" "$local/bin/other")
+  [[ $modes == $'700\n640' ]] ||
+    fail "the home's .local/bin and its file came with modes ${modes/$'\n'/ }, not 700 640"
+  if command -v man >/dev/null; then
+    # man-db looks for the pages of each PATH folder .../bin in .../share/man.
+    page=$(HOME=$work/home PATH=$local/bin:$PATH env -u MANPATH man -w prime-census)
+    [[ $page == "$local/share/man/man1/prime-census.1.gz" ]] ||
+      fail "man with ~/.local/bin on PATH finds the page elsewhere: $page"
+  else
+    echo "man is not installed (package man-db): where it finds the page is not checked"
+  fi
+  for line in "${remove[@]}"; do
+    readme "$line"
+  done
+  (cd "$work/home" && find . | LC_ALL=C sort) >"$work/left"
+  diff -u - "$work/left" <<'EOF'
+.
+./.local
+./.local/bin
+./.local/bin/other
+./.local/share
+./.local/share/doc
+./.local/share/man
+./.local/share/man/man1
+EOF
+}
+
 case $check in
-  contents | again | program | hardened) "$check" "$@" ;;
-  *) fail "usage: archive_test.sh contents|again|program|hardened ARCHIVE SOURCE_DIR ..." ;;
+  contents | again | program | hardened | installed) "$check" "$@" ;;
+  *) fail "usage: archive_test.sh contents|again|program|hardened|installed ARCHIVE SOURCE_DIR" \
+    "..." ;;
 esac
