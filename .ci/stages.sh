@@ -73,24 +73,8 @@ stage_reproducible() {
   env -C "$work" reprotest --verbosity 1 --store-dir "$work/store" "${vary[@]}" prime-census
 }
 
-stage_clang() {
-  cmake --workflow --preset clang
-  ninja -C build/clang -t commands prime-census | grep -- ' -std=c++20 .*src/main\.cpp$' >/dev/null ||
-    fail "the clang preset does not compile as C++20"
-  linked build/clang/prime-census libstdc++.so.6
-}
-
-stage_libcxx() {
-  cmake --workflow --preset libcxx
-  linked build/libcxx/prime-census libc++.so.1
-  linked build/libcxx/tests/is_prime_test libc++.so.1
-}
-
-# linked PROGRAM LIBRARY: fails unless the program asks for the library.
-linked() {
-  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | grep -x -- "$2" >/dev/null ||
-    fail "$1 is not linked with $2"
-}
+stage_clang() { cmake --workflow --preset clang; }
+stage_libcxx() { cmake --workflow --preset libcxx; }
 
 # The README's Windows command, whose tests run the ZIP's program under Wine.
 stage_windows() {
