@@ -54,11 +54,18 @@ stage_readme-build() {
 
 stage_readme-test() { readme 'cmake --workflow --preset dev'; }
 
-# The README's way to build the package is what scripts/build-deb runs.
+# The README's way to build the package is what scripts/build-deb runs, the
+# source package too, for lintian.
 stage_package() {
   grep -qxF 'dpkg-buildpackage -us -uc -b' README.md || fail "README.md: no dpkg-buildpackage line"
-  grep -qF 'dpkg-buildpackage -us -uc -b' scripts/build-deb
+  grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' scripts/build-deb
   checks package
+}
+
+# piuparts needs root: the one stage that does.
+stage_piuparts() {
+  ((EUID == 0)) || fail "piuparts needs root"
+  checks piuparts
 }
 
 # Two builds of the package from the tracked files, tests included, whose
@@ -156,6 +163,9 @@ stage_release-files() {
   .ci/validate-spdx build/release-files/*.spdx
   release_programs
   git clone -q . "$work/clone"
+  # The build roots are made once a run.
+  mkdir "$work/clone/build"
+  ln -s "$PWD/build/roots" "$work/clone/build/roots"
   for preset in portable mingw arm64; do
     env -C "$work/clone" cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   done

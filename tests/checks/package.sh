@@ -1,37 +1,76 @@
 #!/usr/bin/env bash
-# The checks of the Debian package (label package): package.sh CHECK FOLDER,
-# where CHECK is one of
-#   build      builds it into FOLDER from the tracked files of the work tree
-#              (scripts/build-deb): the fixture that the others need
-#   lintian    lintian finds nothing in it
-#   contents   its files, every time in it the release's, its changelog NEWS
-#   hardening  the program's hardening properties, by hardening-check's names
-#   depends    its Depends line names the C and C++ runtimes
-#   install    installed by apt into a Debian root of its own, made with
-#              mmdebstrap, its program is on the PATH and prints the count
-#              and its manual page is where man looks; removed, it leaves
-#              nothing. Where the machine is itself a throwaway root
-#              (PRIME_CENSUS_THROWAWAY_ROOT, CI's Debian 13 stage), there.
+# The checks of the Debian package (labels package and piuparts):
+# package.sh CHECK FOLDER, where CHECK is one of
+#   build        builds the source and binary packages into FOLDER, emptied
+#                first, from the tracked files of the work tree
+#                (scripts/build-deb, where debian/rules clean then leaves
+#                the files it found): the fixture that the others need. The
+#                build makes one binary package, prime-census, no -dbgsym;
+#                its tests run and all pass, unless DEB_BUILD_OPTIONS has
+#                nocheck, and then none runs
+#   lintian      lintian finds nothing in the source and binary packages
+#   contents     its files, every time in it the release's, its changelog
+#                debian/changelog
+#   hardening    the program's hardening properties, by hardening-check's names
+#   depends      its Depends line names the C, GCC and C++ runtimes
+#   autopkgtest  the tests of debian/tests/control pass, run by autopkgtest's
+#                null runner in a Debian root of their own, made with
+#                mmdebstrap of the suite and mirror of the machine's apt;
+#                where the machine is itself a throwaway root
+#                (PRIME_CENSUS_THROWAWAY_ROOT, CI's Debian 13 stage), there
+#   piuparts     (label piuparts) piuparts installs, removes and purges it
+#                in a root of that suite, and nothing is left; it needs
+#                root, and is skipped (status 77) for another user
 set -Eeuo pipefail
 shopt -s inherit_errexit
-trap 'echo "package.sh $1: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
+check=${1:-}
+trap 'echo "package.sh $check: line $LINENO: $BASH_COMMAND: status $?" >&2' ERR
 cd "$(dirname "$0")/../.."
 folder=${2:?usage: package.sh CHECK FOLDER}
 fail() {
-  echo "package.sh: $*" >&2
+  echo "package.sh $check: $*" >&2
   exit 1
 }
+checks=" build lintian contents hardening depends autopkgtest piuparts "
+[[ $checks == *" $check "* ]] || fail "usage: package.sh CHECK FOLDER, CHECK one of:$checks"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [[ $1 != build ]]; then
+if [[ $check != build ]]; then
   package=$(echo "$folder"/prime-census_*.deb)
-  [[ -f $package ]] || fail "$folder: expected one package, as package.sh build makes it, came $package"
+  [[ -f $package ]] ||
+    fail "$folder: expected one package, as package.sh build makes it, came $package"
 fi
+
+build() {
+  local changes binary debs tests
+  # Nothing of an earlier build may pass for this one's.
+  rm -rf "$folder"
+  scripts/build-deb . "$folder"
+  # A -dbgsym package (a .deb, or Ubuntu's .ddeb) would be a second one,
+  # which the checks of prime-census_*.deb would not see.
+  changes=$(echo "$folder"/prime-census_*.changes)
+  binary=$(sed -n 's/^Binary: //p' "$changes")
+  debs=("$folder"/*.deb)
+  [[ $binary == prime-census && ${#debs[@]} == 1 ]] ||
+    fail "expected one binary package, prime-census; came $binary: ${debs[*]##*/}"
+  # dh_auto_test's summary: ctest's, of every test, unless told not to test.
+  tests=$(sed -n '/^[0-9]*% tests passed, /p' "$folder/build.log")
+  if [[ ${DEB_BUILD_OPTIONS:-} =~ (^|[ ,])nocheck([ ,]|$) ]]; then
+    [[ -z $tests ]] || fail "DEB_BUILD_OPTIONS has nocheck, yet the build ran tests: $tests"
+    echo "no tests run: DEB_BUILD_OPTIONS has nocheck"
+  else
+    [[ $tests =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ [1-9][0-9]*$ ]] ||
+      fail "expected the build to run its tests, all passing; ctest's summary: ${tests:-none}"
+    echo "$tests"
+  fi
+  ls "$folder"
+}
 
 lintian_check() {
   lintian --version
-  lintian --display-info --pedantic -E --no-override "$package" | tee "$work/tags"
-  [[ ! -s $work/tags ]] || fail "lintian's tags above, for $package"
+  lintian --display-info --pedantic -E --no-override "$folder"/prime-census_*.changes |
+    tee "$work/tags"
+  [[ ! -s $work/tags ]] || fail "lintian's tags above, for the packages of $folder"
 }
 
 contents() {
@@ -43,10 +82,10 @@ contents() {
 ./usr/share/man/man1/prime-census.1.gz
 FILES
   local time
-  time=$(date -u -d "@$(dpkg-parsechangelog -l NEWS -STimestamp)" '+%Y-%m-%d %H:%M')
+  time=$(date -u -d "@$(dpkg-parsechangelog -STimestamp)" '+%Y-%m-%d %H:%M')
   diff -u <(echo "$time") <(awk '{ print $4, $5 }' "$work/contents" | sort -u)
   dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/prime-census/changelog.gz |
-    gzip -dc | cmp - NEWS
+    gzip -dc | cmp - debian/changelog
 }
 
 hardening() {
@@ -65,44 +104,55 @@ depends() {
   local depends
   depends=$(dpkg-deb -f "$package" Depends)
   echo "Depends: $depends"
-  for library in libc6 libstdc++6; do
+  for library in libc6 libgcc-s1 libstdc++6; do
     grep -qE "(^|, )${library//+/\\+}( |,|$)" <<<"$depends" ||
       fail "Depends: expected $library, came: $depends"
   done
 }
 
-# The steps in the root, as root there: install, run, find the page,
-# remove, and nothing of the package left.
-# shellcheck disable=SC2016 # expanded by the shell in the root
-in_root='set -e
-apt-get install -y -qq "$1" >/dev/null
-[ "$(command -v prime-census)" = /usr/bin/prime-census ]
-[ "$(prime-census)" = 78498 ]
-dpkg -L prime-census >/tmp/paths
-grep -qx /usr/share/man/man1/prime-census.1.gz /tmp/paths
-dpkg -r prime-census >/dev/null
-while read -r path; do [ -d "$path" ] || [ ! -e "$path" ]; done </tmp/paths
-echo "installed, ran, removed: $1"'
+# The suite and mirror of the machine's apt, of which the roots are made.
+# A new root does not take the machine's apt settings: where the mirror is
+# a snapshot of unstable, its Release is past its Valid-Until, which the
+# roots' apt must then accept.
+apt_source() {
+  local targets
+  # shellcheck disable=SC2016 # apt's placeholders
+  targets=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' \
+    'Origin: Debian' 'Label: Debian')
+  read -r suite mirror <<<"$targets"
+  [[ -n ${mirror:-} ]] || fail "apt-get indextargets names no Debian suite"
+}
 
-install() {
+# The tests of the source package that the build made, of the package that
+# it made (unsigned, as built). The null runner installs what the tests
+# need on the machine it runs on, hence the root of their own; the unshare
+# runner would need a range of the caller's in /etc/subuid, which CI's root
+# may well not have.
+autopkgtest_check() {
+  local deb=${package##*/} suite mirror
+  cp "$package" "$work/"
+  dpkg-source -q -x "$folder"/prime-census_*.dsc "$work/source" >/dev/null
   if [[ -n ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]]; then
-    sh -c "$in_root" sh "$package"
+    autopkgtest "$work/$deb" "$work/source/" -- null
     return
   fi
-  local mirror suite
-  # shellcheck disable=SC2016 # apt's placeholders
-  read -r mirror suite < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' \
-    'Identifier: Packages' 'Origin: Debian' 'Label: Debian')
-  cp "$package" "$work/"
-  mmdebstrap --mode=unshare --variant=apt --quiet \
-    --customize-hook="copy-in $work/${package##*/} /tmp" \
-    --customize-hook="chroot \"\$1\" sh -c '$in_root' sh /tmp/${package##*/}" \
+  apt_source
+  mmdebstrap --mode=unshare --variant=apt --quiet --include=autopkgtest \
+    --aptopt='Acquire::Check-Valid-Until "false"' \
+    --customize-hook="copy-in $work/$deb $work/source /tmp" \
+    --customize-hook="chroot \"\$1\" autopkgtest /tmp/$deb /tmp/source/ -- null" \
     "$suite" /dev/null "$mirror"
 }
 
-case ${1:-} in
-  build) scripts/build-deb . "$folder" ;;
-  lintian) lintian_check ;;
-  contents | hardening | depends | install) "$1" ;;
-  *) fail "usage: package.sh build|lintian|contents|hardening|depends|install FOLDER" ;;
+# Install, remove and purge; there is no earlier version to upgrade from.
+piuparts_check() {
+  local suite mirror
+  ((EUID == 0)) || { echo "skipped: piuparts needs root"; exit 77; }
+  apt_source
+  piuparts --no-check-valid-until --no-upgrade-test -d "$suite" -m "$mirror" "$package"
+}
+
+case $check in
+  lintian | autopkgtest | piuparts) "${check}_check" ;;
+  *) "$check" ;;
 esac
