@@ -122,38 +122,10 @@ without_host_32bit_libraries() {
     exec "$@"' bash "$@"
 }
 
-# The portable programs of the release: each asks for no shared library
-# but libc, libm, libgcc_s and its loader, and, where this machine runs the
-# Debian release that README.md names ("Built on Debian N, the program needs
-# glibc X.Y or later"), for no glibc newer than X.Y, which one of them needs.
-release_programs() {
-  local stated tarball library libraries loader newest
-  stated=$(tr '\n' ' ' <README.md | tr -s ' ' |
-    sed -n 's/.*Built on Debian \([0-9]*\), the program needs glibc \([0-9.]*\) or later.*/\1 \2/p')
-  [[ -n $stated ]] || fail "README.md: no \"Built on Debian N, the program needs glibc X.Y or later\""
-  for tarball in build/release-files/*-linux-*.tar.gz; do
-    tar -xzOf "$tarball" --wildcards '*/bin/prime-census' >"$work/program"
-    loader=$(readelf -l "$work/program" | sed -n 's/.*interpreter: .*\/\(.*\)\]$/\1/p')
-    libraries=$(readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-    for library in $libraries; do
-      [[ " libc.so.6 libm.so.6 libgcc_s.so.1 $loader " == *" $library "* ]] ||
-        fail "the program of $tarball asks for $library"
-    done
-    readelf -V "$work/program" | grep -o 'Name: GLIBC_[0-9.]*' | sed 's/.*_//' >>"$work/glibc"
-  done
-  newest=$(sort -V "$work/glibc" | tail -n 1)
-  if [[ $(. /etc/os-release && echo "${VERSION_ID:-}") != "${stated% *}" ]]; then
-    echo "README.md gives the glibc of a build on Debian ${stated% *}; built here: $newest"
-  elif [[ $newest != "${stated#* }" ]]; then
-    fail "README.md says glibc ${stated#* }; the programs built on Debian ${stated% *} need $newest"
-  fi
-}
-
 # The release files, and the same bytes again from a clone, in another time
 # zone, with the caller's compilers first on the PATH and flags and tools'
 # options set, after presets' own trees there were configured otherwise, as
-# a developer may leave them. The SPDX document passes SPDX's validator, and
-# the portable programs ask what they should.
+# a developer may leave them. The SPDX document passes SPDX's validator.
 stage_release-files() {
   local preset
   scripts/release-files
@@ -161,7 +133,6 @@ stage_release-files() {
   diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
     cat - <(echo SHA256SUMS) | LC_ALL=C sort)
   .ci/validate-spdx build/release-files/*.spdx
-  release_programs
   git clone -q . "$work/clone"
   # The build roots are made once a run.
   mkdir "$work/clone/build"

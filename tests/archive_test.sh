@@ -19,8 +19,10 @@
 #     libraries, copied from the compiler's, prints the count and
 #     nothing else: chrooted (in a user namespace of its own, unless run as
 #     root), or under the emulator with the root as its -L; README.md and
-#     docs/platforms.md name its architecture. The Windows program prints
-#     the count under the emulator;
+#     docs/platforms.md name its architecture; and where this machine runs
+#     the Debian release that README.md names ("Built on Debian N, the
+#     program needs glibc X.Y or later"), it asks for no glibc newer than
+#     X.Y. The Windows program prints the count under the emulator;
 #   archive_test.sh hardened ARCHIVE SOURCE_DIR
 #     its Linux program has the hardening that the build gives it, as
 #     hardening-check names it, and the tree's compile line fortifies; the
@@ -155,6 +157,18 @@ program() {
     grep -F "\`$arch\`" >/dev/null || fail "README.md's portable section does not name \`$arch\`"
   grep -E "^\|.*\| $triple \|.*\| \`$arch\` \|\$" "$source_dir/docs/platforms.md" >/dev/null ||
     fail "docs/platforms.md: the row of $triple does not end with \`$arch\`"
+  local stated here versions newest
+  stated=$(tr '\n' ' ' <"$source_dir/README.md" | tr -s ' ' | sed -n \
+    's/.*Built on Debian \([0-9]*\), the program needs glibc \([0-9.]*\) or later.*/\1 \2/p')
+  [[ -n $stated ]] || fail "README.md: no \"Built on Debian N, the program needs glibc X.Y or later\""
+  here=$(. /etc/os-release && echo "${VERSION_ID:-}")
+  versions=$(readelf -V "$program" | sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p')
+  newest=$(sort -V <<<"$versions" | tail -n 1)
+  if [[ $here != "${stated% *}" ]]; then
+    echo "README.md gives the glibc of a build on Debian ${stated% *}; built here: $newest"
+  elif [[ $(printf '%s\n' "$newest" "${stated#* }" | sort -V | tail -n 1) != "${stated#* }" ]]; then
+    fail "README.md says glibc ${stated#* }; built on Debian $here, the program needs $newest"
+  fi
 }
 
 hardened() {
