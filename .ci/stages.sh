@@ -58,6 +58,7 @@ stage_readme-test() { readme 'cmake --workflow --preset dev'; }
 # source package too, for lintian.
 stage_package() {
   grep -qxF 'dpkg-buildpackage -us -uc -b' README.md || fail "README.md: no dpkg-buildpackage line"
+  # shellcheck disable=SC2016 # build-deb's own words
   grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' scripts/build-deb
   checks package
 }

@@ -1,7 +1,9 @@
 # Prints the Debian architectures that CMakePresets.json has a preset for,
 # one a line, in the file's order: the configure presets that inherit the
-# hidden preset "cross".
-# Usage: cmake -P scripts/architectures.cmake
+# hidden preset "cross". With -DQEMU=ARCH, prints instead how qemu runs a
+# program of that architecture, as a CMake list: qemu-CPU, then -cpu MODEL
+# where the preset names a processor model (armel's ARMv5TE).
+# Usage: cmake [-DQEMU=ARCH] -P scripts/architectures.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
 string(JSON count LENGTH "${presets}" configurePresets)
@@ -9,12 +11,26 @@ math(EXPR last "${count} - 1")
 set(architectures "")
 foreach(i RANGE ${last})
   string(JSON parent ERROR_VARIABLE none GET "${presets}" configurePresets ${i} inherits)
-  if(parent STREQUAL "cross")
-    string(JSON name GET "${presets}" configurePresets ${i} name)
-    string(APPEND architectures "${name}\n")
+  string(JSON name GET "${presets}" configurePresets ${i} name)
+  if(NOT parent STREQUAL "cross")
+    continue()
+  endif()
+  string(APPEND architectures "${name}\n")
+  if(name STREQUAL "${QEMU}")
+    string(JSON variables GET "${presets}" configurePresets ${i} cacheVariables)
+    string(JSON cpu GET "${variables}" PRIME_CENSUS_QEMU_CPU)
+    string(JSON model ERROR_VARIABLE none GET "${variables}" PRIME_CENSUS_QEMU_MODEL)
+    set(qemu qemu-${cpu})
+    if(model)
+      list(APPEND qemu -cpu ${model})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${qemu}")
+    return()
   endif()
 endforeach()
-if(architectures STREQUAL "")
+if(DEFINED QEMU)
+  message(FATAL_ERROR "CMakePresets.json has no preset for the architecture \"${QEMU}\"")
+elseif(architectures STREQUAL "")
   message(FATAL_ERROR "CMakePresets.json has no preset that inherits \"cross\"")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${architectures}")

@@ -9,10 +9,10 @@ setup() {
   echo 'project(prime-census VERSION 1.2.0 LANGUAGES CXX)' >CMakeLists.txt
 }
 
-# An entry of VERSION at the top of a changelog.
+# An entry of VERSION at the top of a changelog, dated DATE or 12 Dec 2026.
 changelog() {
   printf '%s\n' "prime-census ($1) unstable; urgency=medium" '' '  * A release.' '' \
-    ' -- A Maintainer <a@example.org>  Sat, 12 Dec 2026 00:00:00 +0000' >changelog
+    " -- A Maintainer <a@example.org>  ${2:-Sat, 12 Dec 2026 00:00:00 +0000}" >changelog
 }
 
 @test "the release of project()'s version passes" {
@@ -30,4 +30,11 @@ changelog() {
     [ "$status" -eq 1 ]
     [[ $output == *"changelog begins with release $version, but project()'s version is 1.2.0"* ]]
   done
+}
+
+@test "an entry dated in the future fails" {
+  changelog 1.2.0 "$(date -R -d tomorrow)"
+  run "$lint" release-version "$PWD/changelog" "$PWD/CMakeLists.txt"
+  [ "$status" -eq 1 ]
+  [[ $output == *"release 1.2.0 is dated in the future"* ]]
 }

@@ -13,7 +13,9 @@
 #                 the presets'
 #   release-version
 #                 the first entry of CHANGELOG (debian/changelog) is of
-#                 project()'s version in CMAKELISTS (CMakeLists.txt), exactly:
+#                 project()'s version in CMAKELISTS (CMakeLists.txt), exactly,
+#                 and not dated in the future, where dpkg-deb would keep the
+#                 build's times that come before it, not the release's:
 #                 release-version [CHANGELOG CMAKELISTS]
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
@@ -78,8 +80,10 @@ documents() {
 # The project's own tree is never binNMU'd: its changelog's first entry is
 # the release of project()'s version, as the archives and documents name it.
 release-version() {
-  local changelog=${1:-debian/changelog} cmakelists=${2:-CMakeLists.txt} entry project
+  local changelog=${1:-debian/changelog} cmakelists=${2:-CMakeLists.txt} entry project time
   entry=$(dpkg-parsechangelog -l "$changelog" -SVersion)
+  time=$(dpkg-parsechangelog -l "$changelog" -STimestamp)
+  ((time <= $(date +%s))) || fail release-version "$changelog: release $entry is dated in the future"
   project=$(sed -n 's/^project(prime-census VERSION \([^ )]*\).*/\1/p' "$cmakelists")
   [[ -n $project ]] || fail release-version "$cmakelists: no project(prime-census VERSION ...)"
   [[ $entry == "$project" ]] ||
