@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2154 # stage and work are .ci/run's
 # The stages of .ci/run, each a function stage_NAME that runs a README
 # command, a workflow preset or a label of the maintainers' checks
-# (tests/checks/), and what only CI checks, described above each stage.
+# (tests/checks/), but for reproducible, release-files and debian13, and
+# what only CI checks, described above the stage that checks it.
 # The presets build in their own trees; a stage keeps its own files in
 # $work, build/ci/STAGE, which .ci/run makes anew. Sourced by .ci/run,
 # under set -e.

@@ -11,8 +11,9 @@
 #     library's among them;
 #   archive_test.sh again ARCHIVE SOURCE_DIR SCRIPT CMAKE SETTING...
 #     made again by the archive script (cmake SETTING... -P SCRIPT) under
-#     umask 077, its files staged on another file system (a tmpfs lists a
-#     folder's files in another order), it is the same bytes;
+#     umask 077, in another time zone, its files staged on another file
+#     system (a tmpfs lists a folder's files in another order), it is the
+#     same bytes;
 #   archive_test.sh program ARCHIVE SOURCE_DIR COMPILER [EMULATOR...]
 #     its Linux program asks for no shared library but the C library,
 #     libgcc_s and its loader and, in a root that holds nothing but it, those
@@ -107,7 +108,9 @@ again() {
     shm=$(mktemp -d /dev/shm/prime-census.XXXXXX)
     stage=$shm
   fi
-  (umask 077 && "${@:2}" -DOUT="$work/again" -DSTAGE="$stage/stage" -P "$1" >/dev/null)
+  # A zone far from UTC: the ZIP's times are local times where nothing fixes them.
+  (umask 077 && TZ=Asia/Tokyo "${@:2}" -DOUT="$work/again" -DSTAGE="$stage/stage" -P "$1" \
+    >/dev/null)
   cmp "$archive" "$work/again"
 }
 

@@ -4,6 +4,7 @@
 # release of the project's own.
 
 setup() {
+  set -o pipefail
   lint=$BATS_TEST_DIRNAME/lint.sh
   cd "$BATS_TEST_TMPDIR" || exit 1
   echo 'project(prime-census VERSION 1.2.0 LANGUAGES CXX)' >CMakeLists.txt

@@ -18,6 +18,9 @@
 #                mmdebstrap of the suite and mirror of the machine's apt;
 #                where the machine is itself a throwaway root
 #                (PRIME_CENSUS_THROWAWAY_ROOT, CI's Debian 13 stage), there
+#   versions     a binNMU's entry and a derivative's, added by dch as Debian's
+#                buildds and derivatives add them, build unchanged into a
+#                package of that version (tests not run); FOLDER unused
 #   piuparts     (label piuparts) piuparts installs, removes and purges it
 #                in a root of that suite, and nothing is left; it needs
 #                root, and is skipped (status 77) for another user
@@ -31,15 +34,35 @@ fail() {
   echo "package.sh $check: $*" >&2
   exit 1
 }
-checks=" build lintian contents hardening depends autopkgtest piuparts "
+checks=" build lintian contents hardening depends autopkgtest versions piuparts "
 [[ $checks == *" $check "* ]] || fail "usage: package.sh CHECK FOLDER, CHECK one of:$checks"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [[ $check != build ]]; then
+if [[ $check != build && $check != versions ]]; then
   package=$(echo "$folder"/prime-census_*.deb)
   [[ -f $package ]] ||
     fail "$folder: expected one package, as package.sh build makes it, came $package"
 fi
+
+versions() {
+  local version new log=$work/log
+  version=$(dpkg-parsechangelog -SVersion)
+  for new in "$version+b1" "${version}ubuntu1"; do
+    rm -rf "$work/tree" "$work"/*.deb
+    mkdir "$work/tree"
+    git ls-files -z | tar -c --null -T - | tar -x -C "$work/tree"
+    if [[ $new == *+b1 ]]; then
+      (cd "$work/tree" && DEBEMAIL="CI <ci@example.org>" dch --preserve --bin-nmu "Rebuild.")
+    else
+      (cd "$work/tree" && DEBEMAIL="CI <ci@example.org>" dch --preserve -v "$new" "Derived.")
+    fi
+    (cd "$work/tree" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -Pnocheck) \
+      >"$log" 2>&1 || { tail -n 30 "$log" >&2; fail "version $new: dpkg-buildpackage failed"; }
+    [[ -f $work/prime-census_${new}_$(dpkg --print-architecture).deb ]] ||
+      fail "version $new: came no package of it: $(cd "$work" && echo *.deb)"
+    echo "version $new: built"
+  done
+}
 
 build() {
   local changes binary debs tests

@@ -3,6 +3,7 @@
 # and the copyright files that go with a program that leaves Debian.
 
 setup() {
+  set -o pipefail
   third_party=$BATS_TEST_DIRNAME/../../scripts/third-party
   cd "$BATS_TEST_TMPDIR" || exit 1
   # The runtimes that the portable program links, by a file of each: the C
