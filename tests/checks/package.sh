@@ -9,6 +9,7 @@
 #                its tests run and all pass, unless DEB_BUILD_OPTIONS has
 #                nocheck, and then none runs
 #   lintian      lintian finds nothing in the source and binary packages
+#                (on Debian 13 and later, but the age of Standards-Version)
 #   contents     its files, every time in it the release's, its changelog
 #                debian/changelog
 #   hardening    the program's hardening properties, by hardening-check's names
@@ -89,9 +90,13 @@ build() {
   ls "$folder"
 }
 
+# Standards-Version is the policy of Debian 12, on which releases are made;
+# a later release's lintian says that policy is older than its own, an
+# info tag that says nothing of the package, so that one is not shown.
 lintian_check() {
   lintian --version
-  lintian --display-info --pedantic -E --no-override "$folder"/prime-census_*.changes |
+  lintian --display-info --pedantic -E --no-override \
+    --suppress-tags out-of-date-standards-version "$folder"/prime-census_*.changes |
     tee "$work/tags"
   [[ ! -s $work/tags ]] || fail "lintian's tags above, for the packages of $folder"
 }
