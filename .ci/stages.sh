@@ -46,6 +46,7 @@ stage_bench() { cmake --workflow --preset bench; }
 stage_sanitize() { cmake --workflow --preset sanitize; }
 stage_tidy() { cmake --workflow --preset tidy; }
 
+# The README's build-and-run command, whose last line must be the count.
 stage_readme-build() {
   readme 'cmake --preset release && cmake --build --preset release && build/release/prime-census' \
     >"$work/output"
@@ -125,9 +126,10 @@ without_host_32bit_libraries() {
 }
 
 # The release files, and the same bytes again from a clone, in another time
-# zone, with the caller's compilers first on the PATH and flags and tools'
-# options set, after presets' own trees there were configured otherwise, as
-# a developer may leave them. The SPDX document passes SPDX's validator.
+# zone, with the caller's compilers first on the PATH, flags and tools'
+# options set and git's settings in HOME, after presets' own trees there
+# were configured otherwise, as a developer may leave them. The SPDX
+# document passes SPDX's validator.
 stage_release-files() {
   local preset
   scripts/release-files
@@ -142,11 +144,12 @@ stage_release-files() {
   for preset in portable mingw arm64; do
     env -C "$work/clone" cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   done
-  mkdir "$work/bin"
+  mkdir "$work/bin" "$work/home"
+  printf '[tar "tar.gz"]\n\tcommand = gzip -c -1\n' >"$work/home/.gitconfig"
   printf '#!/bin/sh\nexit 1\n' >"$work/bin/c++"
   chmod +x "$work/bin/c++"
   ln -s c++ "$work/bin/g++"
-  env -C "$work/clone" PATH="$work/bin:$PATH" TZ=Asia/Tokyo CXX=clang++ \
+  env -C "$work/clone" PATH="$work/bin:$PATH" HOME="$work/home" TZ=Asia/Tokyo CXX=clang++ \
     CXXFLAGS=-fno-omit-frame-pointer DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 \
     SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
     GZIP=--rsyncable scripts/release-files >/dev/null

@@ -20,8 +20,8 @@
 #   tidy-config   clang-tidy reads .clang-tidy without a word: a file it
 #                 cannot read is an error message and then its default
 #                 checks, not a failure
-# Each needs its tool of .ci/packages (groups build and lint), and fails
-# without it.
+# Each needs its tool of .ci/packages (groups build and lint) or of the
+# build dependencies (cmake), and fails without it.
 set -Eeuo pipefail
 shopt -s inherit_errexit
 check=${1:-}

@@ -9,7 +9,8 @@
 #                its tests run and all pass, unless DEB_BUILD_OPTIONS has
 #                nocheck, and then none runs
 #   lintian      lintian finds nothing in the source and binary packages
-#                (on Debian 13 and later, but the age of Standards-Version)
+#                (on Debian 13 and later, but what asks the package to be of
+#                their release rather than Debian 12: see lintian_check)
 #   contents     its files, every time in it the release's, its changelog
 #                debian/changelog
 #   hardening    the program's hardening properties, by hardening-check's names
@@ -90,14 +91,25 @@ build() {
   ls "$folder"
 }
 
-# Standards-Version is the policy of Debian 12, on which releases are made;
-# a later release's lintian says that policy is older than its own, an
-# info tag that says nothing of the package, so that one is not shown.
+# The source package is made for Debian 12, on which releases are made, and
+# builds unchanged on later releases, whose lintian asks for what their own
+# tools would make of it; those tags are not shown, each for its reason:
+#   out-of-date-standards-version: Standards-Version is Debian 12's policy;
+#   package-uses-old-debhelper-compat-version: 13 is Debian 12's newest
+#     stable level;
+#   redundant-rules-requires-root-no-field: Debian 12's dpkg has the root
+#     when the field is missing, and its lintian asks for the field;
+#   redundant-priority-optional-field: Debian 12's tools give no default.
+# (Debian 12's lintian refuses to suppress a tag it does not know, so they
+# are left out of what it shows.)
+later='out-of-date-standards-version|package-uses-old-debhelper-compat-version'
+later+='|redundant-rules-requires-root-no-field|redundant-priority-optional-field'
 lintian_check() {
   lintian --version
-  lintian --display-info --pedantic -E --no-override \
-    --suppress-tags out-of-date-standards-version "$folder"/prime-census_*.changes |
-    tee "$work/tags"
+  lintian --display-info --pedantic -E --no-override "$folder"/prime-census_*.changes |
+    tee "$work/all"
+  # grep's status 1 is that no other tag came.
+  grep -vE "^[A-Z]: [^ ]+ [a-z]*:? ?($later)( |$)" "$work/all" >"$work/tags" || (($? == 1))
   [[ ! -s $work/tags ]] || fail "lintian's tags above, for the packages of $folder"
 }
 
