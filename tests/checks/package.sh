@@ -93,7 +93,8 @@ build() {
 
 # The source package is made for Debian 12, on which releases are made, and
 # builds unchanged on later releases, whose lintian asks for what their own
-# tools would make of it; those tags are not shown, each for its reason:
+# tools would make of it; those tags are shown but do not fail the check,
+# each for its reason:
 #   out-of-date-standards-version: Standards-Version is Debian 12's policy;
 #   package-uses-old-debhelper-compat-version: 13 is Debian 12's newest
 #     stable level;
@@ -101,7 +102,7 @@ build() {
 #     when the field is missing, and its lintian asks for the field;
 #   redundant-priority-optional-field: Debian 12's tools give no default.
 # (Debian 12's lintian refuses to suppress a tag it does not know, so they
-# are left out of what it shows.)
+# are filtered out of what the check counts, not suppressed.)
 later='out-of-date-standards-version|package-uses-old-debhelper-compat-version'
 later+='|redundant-rules-requires-root-no-field|redundant-priority-optional-field'
 lintian_check() {
