@@ -174,9 +174,8 @@ stage_debian13() {
     return
   fi
   local mirror
-  # shellcheck disable=SC2016 # apt's placeholder
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
-    'Label: Debian' | head -n 1)
+  mirror=$(scripts/debian-mirror)
+  mirror=${mirror%% *}
   tracked_copy "$work/prime-census"
   git -C "$work/prime-census" init -q
   git -C "$work/prime-census" add -A

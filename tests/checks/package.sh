@@ -151,17 +151,12 @@ depends() {
   done
 }
 
-# The suite and mirror of the machine's apt, of which the roots are made.
-# A new root does not take the machine's apt settings: where the mirror is
-# a snapshot of unstable, its Release is past its Valid-Until, which the
-# roots' apt must then accept.
+# The suite and mirror of the machine's apt, of which the roots are made,
+# whose Release files may be past their Valid-Until (scripts/debian-mirror).
 apt_source() {
-  local targets
-  # shellcheck disable=SC2016 # apt's placeholders
-  targets=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' \
-    'Origin: Debian' 'Label: Debian')
-  read -r suite mirror <<<"$targets"
-  [[ -n ${mirror:-} ]] || fail "apt-get indextargets names no Debian suite"
+  local line
+  line=$(scripts/debian-mirror)
+  read -r mirror suite <<<"$line"
 }
 
 # The tests of the source package that the build made, of the package that
