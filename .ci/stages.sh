@@ -131,12 +131,15 @@ without_host_32bit_libraries() {
 # were configured otherwise, as a developer may leave them. The SPDX
 # document passes SPDX's validator.
 stage_release-files() {
-  local preset
+  local preset validator
   scripts/release-files
   env -C build/release-files sha256sum -c SHA256SUMS
   diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
     cat - <(echo SHA256SUMS) | LC_ALL=C sort)
-  .ci/validate-spdx build/release-files/*.spdx
+  # SPDX's validator, which waits mostly on the mirror, runs while the
+  # second release builds.
+  .ci/validate-spdx build/release-files/*.spdx >"$work/validate-spdx.log" 2>&1 &
+  validator=$!
   git clone -q . "$work/clone"
   # The build roots are made once a run.
   mkdir "$work/clone/build"
@@ -154,6 +157,8 @@ stage_release-files() {
     SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
     GZIP=--rsyncable scripts/release-files >/dev/null
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
+  wait "$validator" || { cat "$work/validate-spdx.log" >&2; fail "the SPDX document failed validation"; }
+  tail -n 1 "$work/validate-spdx.log"
 }
 
 # The stages that run again on Debian 13, in a root of Debian 13 made with
@@ -186,5 +191,6 @@ stage_debian13() {
     --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
       LANG=C.UTF-8 CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 \
       bash /prime-census/.ci/run '"${debian13_stages[*]}" \
+    --hook-dir=/usr/share/mmdebstrap/hooks/eatmydata \
     trixie /dev/null "$mirror"
 }
