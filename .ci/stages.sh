@@ -157,8 +157,9 @@ stage_release-files() {
     SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
     GZIP=--rsyncable scripts/release-files >/dev/null
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
-  wait "$validator" || { cat "$work/validate-spdx.log" >&2; fail "the SPDX document failed validation"; }
-  tail -n 1 "$work/validate-spdx.log"
+  wait "$validator" ||
+    { cat "$work/validate-spdx.log" >&2; fail "the SPDX document failed validation"; }
+  echo "pyspdxtools: the SPDX document is valid"
 }
 
 # The stages that run again on Debian 13, in a root of Debian 13 made with
@@ -179,14 +180,16 @@ stage_debian13() {
     return
   fi
   local mirror
-  mirror=$(scripts/debian-mirror)
-  mirror=${mirror%% *}
+  mirror=$(scripts/debian-mirror | cut -d' ' -f1)
   tracked_copy "$work/prime-census"
   git -C "$work/prime-census" init -q
   git -C "$work/prime-census" add -A
   git -C "$work/prime-census" -c user.name=CI -c user.email=ci@localhost commit -qm "work tree"
   # shellcheck disable=SC2016 # $1 is the root, which mmdebstrap gives the hook
+  # eatmydata spares the stages' installs their syncs: its hooks come after
+  # theirs, as the order of the options is that of the hooks.
   mmdebstrap --mode=unshare --variant=apt --quiet \
+    --aptopt='Acquire::Check-Valid-Until "false"' \
     --customize-hook="copy-in $work/prime-census /" \
     --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
       LANG=C.UTF-8 CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 \
