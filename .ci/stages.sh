@@ -185,9 +185,9 @@ stage_debian13() {
   git -C "$work/prime-census" init -q
   git -C "$work/prime-census" add -A
   git -C "$work/prime-census" -c user.name=CI -c user.email=ci@localhost commit -qm "work tree"
-  # shellcheck disable=SC2016 # $1 is the root, which mmdebstrap gives the hook
   # eatmydata spares the stages' installs their syncs: its hooks come after
   # theirs, as the order of the options is that of the hooks.
+  # shellcheck disable=SC2016 # $1 is the root, which mmdebstrap gives the hook
   mmdebstrap --mode=unshare --variant=apt --quiet \
     --aptopt='Acquire::Check-Valid-Until "false"' \
     --customize-hook="copy-in $work/prime-census /" \
