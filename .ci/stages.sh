@@ -41,8 +41,14 @@ tracked_copy() {
 
 stage_lint() { checks lint; }
 stage_configure() { checks configure; }
-stage_release() { checks release; }
-stage_bench() { cmake --workflow --preset bench; }
+# bench/README.md: the bench preset's program is the dev preset's, byte for
+# byte.
+stage_bench() {
+  cmake --workflow --preset bench
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target prime-census
+  cmp build/dev/prime-census build/bench/prime-census
+}
 stage_sanitize() { cmake --workflow --preset sanitize; }
 stage_tidy() { cmake --workflow --preset tidy; }
 
@@ -56,19 +62,23 @@ stage_readme-build() {
 
 stage_readme-test() { readme 'cmake --workflow --preset dev'; }
 
-# The README's way to build the package is what scripts/build-deb runs, the
-# source package too, for lintian.
+# The checks of the package, piuparts' among them, which needs root, and of
+# the release, all with the one package that their fixture builds; in the
+# debian13 stage's throwaway root, which can make no user namespace for the
+# roots of piuparts and of the release's scripts, the package's alone. The
+# way to build the package of docs/install.md is what tests/checks/build-deb
+# runs, the source package too, for lintian.
 stage_package() {
-  grep -qxF 'dpkg-buildpackage -us -uc -b' README.md || fail "README.md: no dpkg-buildpackage line"
+  grep -qxF 'dpkg-buildpackage -us -uc -b' docs/install.md ||
+    fail "docs/install.md: no dpkg-buildpackage line"
   # shellcheck disable=SC2016 # build-deb's own words
-  grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' scripts/build-deb
-  checks package
-}
-
-# piuparts needs root: the one stage that does.
-stage_piuparts() {
-  ((EUID == 0)) || fail "piuparts needs root"
-  checks piuparts
+  grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' tests/checks/build-deb
+  if [[ -n ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]]; then
+    checks package
+  else
+    ((EUID == 0)) || fail "piuparts needs root"
+    checks 'package|piuparts|release'
+  fi
 }
 
 # Two builds of the package from the tracked files, tests included, whose
@@ -85,68 +95,24 @@ stage_reproducible() {
 
 stage_clang() { cmake --workflow --preset clang; }
 stage_libcxx() { cmake --workflow --preset libcxx; }
+stage_fuzz() { cmake --workflow --preset fuzz; }
 
-# The README's Windows command, whose tests run the ZIP's program under Wine.
-stage_windows() {
-  # Wine's prefix, and the runtime folder that a login would make, go in the
-  # stage's folder.
-  local -x WINEDEBUG=-all WINEPREFIX=$work/wine XDG_RUNTIME_DIR=$work/xdg-runtime
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  wineboot --init 2>/dev/null # sets the prefix up once, before the tests use it
-  readme 'cmake --workflow --preset mingw'
-}
-
-# The README's portable workflow, whose tests check its tarball.
-stage_portable() { readme 'cmake --workflow --preset portable'; }
-
-# Each architecture's workflow, its tests, those of its tarball among them,
-# under qemu with the host's 32-bit libraries hidden, so that only the cross
-# compilers' sysroots serve.
-stage_cross() {
-  local arch list
-  list=$(cmake -P scripts/architectures.cmake)
-  for arch in $list; do
-    echo "-- $arch"
-    without_host_32bit_libraries cmake --workflow --preset "$arch"
-  done
-}
-
-# Runs a command with the host's 32-bit libraries out of sight, so that a
-# program run under qemu finds only those of the root that qemu's -L names:
-# in a mount namespace of its own, and, but as root, a user namespace in
-# which it may mount.
-without_host_32bit_libraries() {
-  local user=()
-  ((EUID == 0)) || user=(--map-root-user)
-  # shellcheck disable=SC2016 # the inner shell expands them
-  unshare "${user[@]}" --mount bash -c 'for dir in /lib32 /usr/lib32 /lib/i386-linux-gnu /usr/lib/i386-linux-gnu; do
-      [[ ! -d $dir ]] || mount -t tmpfs none "$dir"
-    done
-    exec "$@"' bash "$@"
-}
-
-# The release files, and the same bytes again from a clone, in another time
-# zone, with the caller's compilers first on the PATH, flags and tools'
-# options set and git's settings in HOME, after presets' own trees there
-# were configured otherwise, as a developer may leave them. The SPDX
-# document passes SPDX's validator.
+# The release files, with the tests and checks of each; and at the same
+# time, the same bytes again (--untested) from a clone that holds a document
+# git does not track and a preset's tree configured otherwise, as a
+# developer may leave them, in another time zone, with the caller's
+# compilers first on the PATH, flags, tools' options and release-files' own
+# variables set, and git's settings in HOME. The SPDX document passes SPDX's
+# own validator, pyspdxtools, which Debian has in unstable only: in a
+# throwaway root of unstable.
 stage_release-files() {
-  local preset validator
-  scripts/release-files
-  env -C build/release-files sha256sum -c SHA256SUMS
-  diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
-    cat - <(echo SHA256SUMS) | LC_ALL=C sort)
-  # SPDX's validator, which waits mostly on the mirror, runs while the
-  # second release builds.
-  .ci/validate-spdx build/release-files/*.spdx >"$work/validate-spdx.log" 2>&1 &
-  validator=$!
+  local again validator
   git clone -q . "$work/clone"
   # The build roots are made once a run.
-  mkdir "$work/clone/build"
+  mkdir -p "$work/clone/build" build/roots
   ln -s "$PWD/build/roots" "$work/clone/build/roots"
-  for preset in portable mingw arm64; do
-    env -C "$work/clone" cmake --preset "$preset" -DPRIME_CENSUS_HARDENING=OFF >/dev/null
-  done
+  echo "# Draft" >"$work/clone/docs/DRAFT.md"
+  env -C "$work/clone" cmake --preset portable -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   mkdir "$work/bin" "$work/home"
   printf '[tar "tar.gz"]\n\tcommand = gzip -c -1\n' >"$work/home/.gitconfig"
   printf '#!/bin/sh\nexit 1\n' >"$work/bin/c++"
@@ -155,19 +121,34 @@ stage_release-files() {
   env -C "$work/clone" PATH="$work/bin:$PATH" HOME="$work/home" TZ=Asia/Tokyo CXX=clang++ \
     CXXFLAGS=-fno-omit-frame-pointer DEB_BUILD_OPTIONS=nocheck DEB_CXXFLAGS_APPEND=-O0 \
     SOURCE_DATE_EPOCH=1 DPKG_DEB_COMPRESSOR_TYPE=gzip TAR_OPTIONS=--exclude=LICENSE \
-    GZIP=--rsyncable scripts/release-files >/dev/null
+    GZIP=--rsyncable PRIME_CENSUS_RELEASE_ENV=clean PRIME_CENSUS_RELEASE_HOME="$work/home" \
+    scripts/release-files --untested >"$work/again.log" 2>&1 &
+  again=$!
+  scripts/release-files
+  env -C build/release-files sha256sum -c SHA256SUMS
+  diff -u <(ls build/release-files) <(cut -d' ' -f3 build/release-files/SHA256SUMS |
+    cat - <(echo SHA256SUMS) | LC_ALL=C sort)
+  # shellcheck disable=SC2016 # "$1" is the root, for the hooks' shell
+  DOCUMENT=$(realpath build/release-files/*.spdx) scripts/debian-root strap --variant=apt \
+    --include=python3-spdx-tools --customize-hook='cp "$DOCUMENT" "$1/tmp/document.spdx"' \
+    --customize-hook='chroot "$1" pyspdxtools -i /tmp/document.spdx' sid /dev/null \
+    >"$work/validate-spdx.log" 2>&1 &
+  validator=$!
+  wait "$again" || { tail -n 60 "$work/again.log" >&2; fail "the second release failed"; }
   cmp build/release-files/SHA256SUMS "$work/clone/build/release-files/SHA256SUMS"
   wait "$validator" ||
     { cat "$work/validate-spdx.log" >&2; fail "the SPDX document failed validation"; }
   echo "pyspdxtools: the SPDX document is valid"
 }
 
-# The stages that run again on Debian 13, in a root of Debian 13 made with
-# mmdebstrap, on a copy of the work tree's tracked files (a git repository
-# of its own, for the checks that ask git), thrown away at the end. On
-# Debian 13 or later, testing and unstable among them, the stages of the
+# The stages that run again on Debian 13, and the portable workflow, whose
+# programs are built on Debian 12 for a release, in a throwaway root of
+# Debian 13's build root (scripts/release-files --roots), on a copy of the
+# work tree's tracked files (a git repository of its own, for the checks
+# that ask git).
+# On Debian 13 or later, testing and unstable among them, the stages of the
 # table are themselves those of Debian 13, and this one does nothing.
-debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package portable)
+debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package)
 debian13_here() {
   local release
   release=$(. /etc/os-release && echo "${VERSION_ID:-}")
@@ -179,21 +160,13 @@ stage_debian13() {
     echo "this machine runs Debian 13 or later: the other stages are Debian 13's"
     return
   fi
-  local mirror
-  mirror=$(scripts/debian-mirror | cut -d' ' -f1)
+  local roots
+  roots=$(scripts/release-files --roots)
   tracked_copy "$work/prime-census"
   git -C "$work/prime-census" init -q
   git -C "$work/prime-census" add -A
   git -C "$work/prime-census" -c user.name=CI -c user.email=ci@localhost commit -qm "work tree"
-  # eatmydata spares the stages' installs their syncs: its hooks come after
-  # theirs, as the order of the options is that of the hooks.
-  # shellcheck disable=SC2016 # $1 is the root, which mmdebstrap gives the hook
-  mmdebstrap --mode=unshare --variant=apt --quiet \
-    --aptopt='Acquire::Check-Valid-Until "false"' \
-    --customize-hook="copy-in $work/prime-census /" \
-    --customize-hook='chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      LANG=C.UTF-8 CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 \
-      bash /prime-census/.ci/run '"${debian13_stages[*]}" \
-    --hook-dir=/usr/share/mmdebstrap/hooks/eatmydata \
-    trixie /dev/null "$mirror"
+  scripts/debian-root run "$(grep /trixie- <<<"$roots")" "$work/prime-census" "$work/out" \
+    env CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 \
+    bash -c '.ci/run "$@" && cmake --workflow --preset portable' bash "${debian13_stages[@]}"
 }

@@ -3,7 +3,7 @@
 # tarball or the Windows ZIP, as a user gets it:
 #   archive_test.sh contents ARCHIVE SOURCE_DIR EPOCH
 #     below one folder named after it, the files of tests/archive_*.txt,
-#     which the README lists too (of a tarball, owned by root, rw-r--r-- or
+#     which docs/install.md lists too (of a tarball, owned by root, rw-r--r-- or
 #     rwxr-xr-x, every time EPOCH or SOURCE_DATE_EPOCH, and a gzip header
 #     without name or time); LICENSE and the README as in the source, each
 #     link of its documents leading inside it; in third-party/, the
@@ -33,8 +33,8 @@
 #     the README's commands, word for word, install the Linux program into
 #     the ~/.local of a new home that has a ~/.local/bin already, which keeps
 #     its mode and file; the program prints the count (under the emulator)
-#     and man finds its page through PATH; the README's removal commands
-#     then leave nothing of it but empty folders.
+#     and man finds its page through PATH; the removal commands of
+#     docs/install.md then leave nothing of it but empty folders.
 # Where hardening-check is missing, its check is skipped (status 77).
 set -Eeuo pipefail
 shopt -s inherit_errexit
@@ -156,8 +156,9 @@ program() {
   fi
   echo 78498 | cmp - "$work/out"
   [[ ! -s $work/err ]] || fail "the program wrote to standard error: $(cat "$work/err")"
-  sed -n '/^### As a portable Linux program/,/^##/p' "$source_dir/README.md" |
-    grep -F "\`$arch\`" >/dev/null || fail "README.md's portable section does not name \`$arch\`"
+  sed -n '/^### Any other Linux distribution: the portable program/,/^##/p' \
+    "$source_dir/README.md" | grep -F "\`$arch\`" >/dev/null ||
+    fail "README.md's portable section does not name \`$arch\`"
   grep -E "^\|.*\| $triple \|.*\| \`$arch\` \|\$" "$source_dir/docs/platforms.md" >/dev/null ||
     fail "docs/platforms.md: the row of $triple does not end with \`$arch\`"
   local stated here versions newest
@@ -202,13 +203,13 @@ hardened() {
     fail "$tree compiles src/main.cpp without _FORTIFY_SOURCE"
 }
 
-# Runs a command line of the README, which must be there word for word, in
-# the folder that holds the archive, for the user whose home is $work/home;
-# the words after it go before the line's own.
+# Runs a command line of DOCUMENT (README.md or docs/install.md), which must
+# be there word for word, in the folder that holds the archive, for the user
+# whose home is $work/home; the words after it go before the line's own.
 readme() {
-  grep -qxF -- "$1" "$source_dir/README.md" || fail "README.md: expected the line, came none: $1"
+  grep -qxF -- "$2" "$source_dir/$1" || fail "$1: expected the line, came none: $2"
   (cd "$work/downloads" &&
-    HOME=$work/home sh -ec "\"\$@\" ${1//prime-census-VERSION-linux-ARCH/$name}" sh "${@:2}")
+    HOME=$work/home sh -ec "\"\$@\" ${2//prime-census-VERSION-linux-ARCH/$name}" sh "${@:3}")
 }
 
 installed() {
@@ -224,8 +225,8 @@ installed() {
   echo "another program" >"$local/bin/other"
   chmod 700 "$local/bin"
   chmod 640 "$local/bin/other"
-  readme "$install"
-  readme "$run" "$@" >"$work/out"
+  readme README.md "$install"
+  readme README.md "$run" "$@" >"$work/out"
   echo 78498 | cmp - "$work/out"
   # --no-overwrite-dir leaves the user's own folder as it was.
   modes=$(stat -c %a "$local/bin" "$local/bin/other")
@@ -240,7 +241,7 @@ installed() {
     echo "man is not installed (package man-db): where it finds the page is not checked"
   fi
   for line in "${remove[@]}"; do
-    readme "$line"
+    readme docs/install.md "$line"
   done
   (cd "$work/home" && find . | LC_ALL=C sort) >"$work/left"
   diff -u - "$work/left" <<'EOF'

@@ -7,7 +7,12 @@
 #   build_check.sh standard COMPILE_COMMANDS SOURCE OPTION
 #     each compile line of SOURCE in compile_commands.json has OPTION
 #     (-std=c++17, say) as its last -std= option, the one that the compiler
-#     follows.
+#     follows;
+#   build_check.sh cf-protection PROGRAM COMPILER
+#     PROGRAM carries the mark of control-flow protection (x86's IBT or
+#     Arm's BTI, as readelf -n shows the GNU property) exactly where every
+#     start-up file that COMPILER links into a position-independent
+#     program carries it, as the linker keeps the mark only then.
 set -Eeuo pipefail
 shopt -s inherit_errexit
 check=${1:?usage: build_check.sh runtime|standard ...}
@@ -49,6 +54,22 @@ standard)
       fail "$source is compiled with $option, expected $expected: $line"
   done
   echo "$source: compiled with $option"
+  ;;
+cf-protection)
+  (($# == 2)) || fail "usage: build_check.sh cf-protection PROGRAM COMPILER"
+  mark='(x86|AArch64) feature: .*(IBT|BTI)'
+  expected=marked
+  for file in Scrt1.o crti.o crtbeginS.o crtendS.o crtn.o; do
+    path=$("$2" -print-file-name="$file")
+    notes=$(readelf -n "$path")
+    grep -qE "$mark" <<<"$notes" || { expected="not marked ($file is not)"; break; }
+  done
+  notes=$(readelf -n "$1")
+  actual="not marked"
+  ! grep -qE "$mark" <<<"$notes" || actual=marked
+  [[ $actual == "${expected%% *}"* ]] ||
+    fail "$1 is $actual for control-flow protection, expected $expected"
+  echo "$1: $actual for control-flow protection, as the start-up files: $expected"
   ;;
 *) fail "no such check" ;;
 esac

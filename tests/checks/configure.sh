@@ -9,12 +9,14 @@
 #   hardening  _FORTIFY_SOURCE under a packager's flags and compilers: a
 #              level that the compiler or the flags already set stands, and
 #              nothing is redefined
-#   install    the README's install and uninstall (cmake --install, the
-#              uninstall target), of the portable build, which installs
-#              the most: into a new prefix in a folder that does not exist
-#              either, under a umask that would leave every directory it
-#              makes to its owner alone, each is still rwxr-xr-x and the
-#              installed program prints the count; undone, nothing is left
+#   install    the install and uninstall of README.md and docs/install.md
+#              (cmake --install, the uninstall target), of the portable
+#              build, which installs the most: into a new prefix in a folder
+#              that does not exist either, under a umask that would leave
+#              every directory it makes to its owner alone, each is still
+#              rwxr-xr-x and the installed program prints the count; undone,
+#              nothing is left. Where gzip is missing, the manual page and
+#              the changelog are installed plain
 set -Eeuo pipefail
 shopt -s inherit_errexit
 check=${1:-}
@@ -94,10 +96,10 @@ hardening() {
 
 install() {
   local prefix=$work/new/prefix line
-  for line in 'cmake --install build/release --prefix /usr/local' \
-    'cmake --build build/release --target uninstall'; do
-    grep -qxF -- "$line" README.md || fail "README.md: expected the command line, came none: $line"
-  done
+  grep -qxF 'sudo cmake --install build/release --prefix /usr/local' README.md ||
+    fail "README.md: expected the line 'sudo cmake --install build/release --prefix /usr/local'"
+  grep -qxF 'cmake --build build/release --target uninstall' docs/install.md ||
+    fail "docs/install.md: expected the line 'cmake --build build/release --target uninstall'"
   cmake --preset release -B "$work/tree" -DPRIME_CENSUS_WERROR="$werror" \
     -DPRIME_CENSUS_PORTABLE=ON >/dev/null
   cmake --build "$work/tree" >/dev/null
@@ -107,6 +109,13 @@ install() {
   [[ $("$prefix/bin/prime-census") == 78498 ]] || fail "the installed program printed otherwise"
   cmake --build "$work/tree" --target uninstall
   [[ -z $(find "$prefix" -name '*prime-census*') ]] || fail "the uninstall left: $(find "$prefix")"
+  # Without gzip (GZIP_EXE empty, which find_program then leaves alone).
+  cmake --preset release -B "$work/plain" -DPRIME_CENSUS_WERROR="$werror" -DGZIP_EXE= >/dev/null
+  cmake --build "$work/plain" >/dev/null
+  cmake --install "$work/plain" --prefix "$work/plain-prefix" >/dev/null
+  for line in share/man/man1/prime-census.1 share/doc/prime-census/changelog; do
+    [[ -f $work/plain-prefix/$line ]] || fail "without gzip, no plain $line was installed"
+  done
 }
 
 case ${1:-} in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What make distcheck does, for the source tarball (label release):
 # dist.sh FOLDER, where FOLDER holds the package that package.sh build made
-# of the work tree. The README's dist command makes the tarball twice with
-# the same bytes; it holds exactly the files that git tracks, each with
+# of the work tree. The dist command of docs/install.md makes the tarball
+# twice with the same bytes; it holds exactly the files that git tracks, each with
 # git's mode (rw-r--r--, rwxr-xr-x or a symbolic link), every folder
 # rwxr-xr-x, all owned by root and dated with the commit; a tracked file
 # with changes not committed stops it (tried in a clone). Unpacked in a
@@ -20,17 +20,21 @@ fail() {
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# readme [DOCUMENT] LINE: runs the command line, which DOCUMENT (README.md)
+# must hold word for word.
 readme() {
-  grep -qxF -- "$1" README.md || fail "README.md: expected the command line, came none: $1"
+  local document=README.md
+  (($# == 1)) || { document=$1 && shift; }
+  grep -qxF -- "$1" "$document" || fail "$document: expected the command line, came none: $1"
   sh -ec "$1"
 }
 dist='cmake --preset release && cmake --build --preset release --target dist'
 name=$(sed -n '1s/^prime-census (\(.*\)) .*/prime-census-\1/p' debian/changelog)
 tarball=build/release/$name.tar.gz
 
-readme "$dist"
+readme docs/install.md "$dist"
 sha256sum "$tarball" | tee "$work/first"
-readme "$dist" >/dev/null
+readme docs/install.md "$dist" >/dev/null
 sha256sum "$tarball" | cmp - "$work/first" || fail "a second run of the dist target made other bytes"
 # Each tracked file with git's mode, every folder rwxr-xr-x, all owned by
 # root and dated with the commit: as name, mode, owner, date and time.
@@ -63,7 +67,7 @@ build='cmake --preset release && cmake --build --preset release && build/release
 [[ $(readme "$build" | tail -n 1) == 78498 ]] ||
   fail "the README's build-and-run command in the tarball printed another count"
 readme 'cmake --workflow --preset dev'
-scripts/build-deb . "$work/deb"
+tests/checks/build-deb . "$work/deb"
 cmp "$folder"/prime-census_*.deb "$work"/deb/prime-census_*.deb ||
   fail "the package built from the tarball differs from the work tree's"
 ! sh -ec "$dist" >"$work/refused" 2>&1 || fail "the dist target made a tarball outside git"

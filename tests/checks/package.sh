@@ -3,7 +3,7 @@
 # package.sh CHECK FOLDER, where CHECK is one of
 #   build        builds the source and binary packages into FOLDER, emptied
 #                first, from the tracked files of the work tree
-#                (scripts/build-deb, where debian/rules clean then leaves
+#                (build-deb, where debian/rules clean then leaves
 #                the files it found): the fixture that the others need. The
 #                build makes one binary package, prime-census, no -dbgsym;
 #                its tests run and all pass, unless DEB_BUILD_OPTIONS has
@@ -15,11 +15,15 @@
 #                debian/changelog
 #   hardening    the program's hardening properties, by hardening-check's names
 #   depends      its Depends line names the C, GCC and C++ runtimes
-#   autopkgtest  the tests of debian/tests/control pass, run by autopkgtest's
+#   autopkgtest  the README's lines install and remove the package, and the
+#                tests of debian/tests/control pass, run by autopkgtest's
 #                null runner in a Debian root of their own, made with
 #                mmdebstrap of the suite and mirror of the machine's apt;
 #                where the machine is itself a throwaway root
 #                (PRIME_CENSUS_THROWAWAY_ROOT, CI's Debian 13 stage), there
+#   source       the source package leaves out build/, the build trees and
+#                roots of a work tree, and git's .git/, which dpkg-source
+#                leaves out by default; FOLDER unused
 #   versions     a binNMU's entry and a derivative's, added by dch as Debian's
 #                buildds and derivatives add them, build unchanged into a
 #                package of that version (tests not run); FOLDER unused
@@ -36,15 +40,28 @@ fail() {
   echo "package.sh $check: $*" >&2
   exit 1
 }
-checks=" build lintian contents hardening depends autopkgtest versions piuparts "
+checks=" build lintian contents hardening depends autopkgtest source versions piuparts "
 [[ $checks == *" $check "* ]] || fail "usage: package.sh CHECK FOLDER, CHECK one of:$checks"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [[ $check != build && $check != versions ]]; then
+if [[ $check != build && $check != versions && $check != source ]]; then
   package=$(echo "$folder"/prime-census_*.deb)
   [[ -f $package ]] ||
     fail "$folder: expected one package, as package.sh build makes it, came $package"
 fi
+
+source_check() {
+  local listing
+  mkdir -p "$work/tree/build/roots" "$work/tree/.git"
+  git ls-files -z | tar -c --null -T - | tar -x -C "$work/tree"
+  echo "a root" >"$work/tree/build/roots/root.tar"
+  echo "a repository" >"$work/tree/.git/HEAD"
+  (cd "$work" && dpkg-source -b tree) >/dev/null
+  listing=$(tar -tJf "$work"/*.tar.xz)
+  ! grep -E '^[^/]*/(build|\.git)/' <<<"$listing" ||
+    fail "the source package holds build/ or .git/ (above)"
+  echo "the source package holds neither build/ nor .git/"
+}
 
 versions() {
   local version new log=$work/log
@@ -70,7 +87,7 @@ build() {
   local changes binary debs tests
   # Nothing of an earlier build may pass for this one's.
   rm -rf "$folder"
-  scripts/build-deb . "$folder"
+  tests/checks/build-deb . "$folder"
   # A -dbgsym package (a .deb, or Ubuntu's .ddeb) would be a second one,
   # which the checks of prime-census_*.deb would not see.
   changes=$(echo "$folder"/prime-census_*.changes)
@@ -91,10 +108,11 @@ build() {
   ls "$folder"
 }
 
-# The source package is made for Debian 12, on which releases are made, and
-# builds unchanged on later releases, whose lintian asks for what their own
-# tools would make of it; those tags are shown but do not fail the check,
-# each for its reason:
+# The source package is made for Debian 12, whose lintian must find nothing
+# in it, and builds unchanged on later releases, whose lintian (2.117 and
+# later, where Debian 12's is 2.116.3) asks for what their own tools would
+# make of it: there, and only there, these tags are shown but do not fail
+# the check, each for its reason:
 #   out-of-date-standards-version: Standards-Version is Debian 12's policy;
 #   package-uses-old-debhelper-compat-version: 13 is Debian 12's newest
 #     stable level;
@@ -103,9 +121,12 @@ build() {
 #   redundant-priority-optional-field: Debian 12's tools give no default.
 # (Debian 12's lintian refuses to suppress a tag it does not know, so they
 # are filtered out of what the check counts, not suppressed.)
-later='out-of-date-standards-version|package-uses-old-debhelper-compat-version'
-later+='|redundant-rules-requires-root-no-field|redundant-priority-optional-field'
 lintian_check() {
+  local later='^$'
+  if dpkg --compare-versions "$(lintian --print-version)" ge 2.117~; then
+    later='out-of-date-standards-version|package-uses-old-debhelper-compat-version'
+    later+='|redundant-rules-requires-root-no-field|redundant-priority-optional-field'
+  fi
   lintian --version
   lintian --display-info --pedantic -E --no-override "$folder"/prime-census_*.changes |
     tee "$work/all"
@@ -151,44 +172,59 @@ depends() {
   done
 }
 
-# The suite and mirror of the machine's apt, of which the roots are made,
-# whose Release files may be past their Valid-Until (scripts/debian-mirror).
+# The suite and mirror of the machine's apt, of which the roots are made
+# (scripts/debian-root mirror).
 apt_source() {
   local line
-  line=$(scripts/debian-mirror)
+  line=$(scripts/debian-root mirror)
   read -r mirror suite <<<"$line"
 }
 
-# The tests of the source package that the build made, of the package that
-# it made (unsigned, as built). The null runner installs what the tests
-# need on the machine it runs on, hence the root of their own; the unshare
-# runner would need a range of the caller's in /etc/subuid, which CI's root
-# may well not have.
+# The README's lines that install the package and remove it, word for word,
+# as root with sudo standing in, in the folder that holds it; then the tests
+# of the source package that the build made, of the package that it made
+# (unsigned, as built). The null runner installs what the tests need on the
+# machine it runs on, hence the root of their own; the unshare runner would
+# need a range of the caller's in /etc/subuid, which CI's root may well not
+# have.
+# shellcheck disable=SC2016 # lines of the check's own shell
 autopkgtest_check() {
-  local deb=${package##*/} suite mirror
-  cp "$package" "$work/"
-  dpkg-source -q -x "$folder"/prime-census_*.dsc "$work/source" >/dev/null
+  local suite mirror line
+  local install='sudo apt install ./prime-census_*_$(dpkg --print-architecture).deb'
+  local remove='sudo apt remove prime-census'
+  for line in "$install" "$remove"; do
+    grep -qxF -- "$line" README.md || fail "README.md: expected the line, came none: $line"
+  done
+  mkdir "$work/in"
+  cp "$package" "$work/in/"
+  dpkg-source -q -x "$folder"/prime-census_*.dsc "$work/in/source" >/dev/null
+  # apt asks before it removes: the answer is yes.
+  printf '%s\n' 'set -e' 'sudo() { "$@"; }' 'cd "$1"' "$install" 'test "$(prime-census)" = 78498' \
+    "echo y | $remove" '! command -v prime-census' 'autopkgtest ./*.deb source/ -- null' \
+    >"$work/in/check"
   if [[ -n ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]]; then
-    autopkgtest "$work/$deb" "$work/source/" -- null
+    sh "$work/in/check" "$work/in"
     return
   fi
   apt_source
-  mmdebstrap --mode=unshare --variant=apt --quiet --include=autopkgtest \
-    --aptopt='Acquire::Check-Valid-Until "false"' \
-    --customize-hook="copy-in $work/$deb $work/source /tmp" \
-    --customize-hook="chroot \"\$1\" autopkgtest /tmp/$deb /tmp/source/ -- null" \
-    "$suite" /dev/null "$mirror"
+  # shellcheck disable=SC2016 # "$1" is the root, for the hooks' shell
+  IN=$work/in scripts/debian-root strap --variant=apt --quiet --include=autopkgtest \
+    --customize-hook='cp -R "$IN" "$1/tmp/in"' --customize-hook='chroot "$1" sh /tmp/in/check /tmp/in' \
+    "$suite" /dev/null
 }
 
-# Install, remove and purge; there is no earlier version to upgrade from.
+# Install, remove and purge, in a root that mmdebstrap makes of the .debs
+# kept for the run; there is no earlier version to upgrade from.
 piuparts_check() {
   local suite mirror
   ((EUID == 0)) || { echo "skipped: piuparts needs root"; exit 77; }
   apt_source
-  piuparts --no-check-valid-until --no-upgrade-test -d "$suite" -m "$mirror" "$package"
+  scripts/debian-root strap --variant=minbase --quiet "$suite" "$work/base.tar.gz"
+  piuparts --no-check-valid-until --no-upgrade-test -b "$work/base.tar.gz" -d "$suite" \
+    -m "$mirror" "$package"
 }
 
 case $check in
-  lintian | autopkgtest | piuparts) "${check}_check" ;;
+  lintian | autopkgtest | source | piuparts) "${check}_check" ;;
   *) "$check" ;;
 esac
