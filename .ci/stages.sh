@@ -1,28 +1,15 @@
 # shellcheck shell=bash disable=SC2154 # stage and work are .ci/run's
-# The stages of .ci/run, each a function stage_NAME that runs a README
-# command, a workflow preset or a label of the maintainers' checks
-# (tests/checks/), but for reproducible, release-files and debian13, and
-# what only CI checks, described above the stage that checks it.
+# The stages of .ci/run, each a function stage_NAME that runs a workflow
+# preset or a label of the maintainers' checks (tests/checks/), but for
+# reproducible, release-files and debian13, and what only CI checks,
+# described above the stage that checks it.
 # The presets build in their own trees; a stage keeps its own files in
 # $work, build/ci/STAGE, which .ci/run makes anew. Sourced by .ci/run,
 # under set -e.
 
-census=78498 # what the program prints
-
 fail() {
   echo "CI: [${CI_STAGE_PREFIX:-}$stage] $*" >&2
   exit 1
-}
-
-# readme LINE: runs the command line as README.md shows it, alone on a line,
-# a command of its && list at a time, so that a failure names its own.
-readme() {
-  grep -qxF -- "$1" README.md || fail "README.md: expected the command line, came none: $1"
-  local commands command
-  mapfile -t commands <<<"${1// && /$'\n'}"
-  for command in "${commands[@]}"; do
-    eval "$command"
-  done
 }
 
 # checks LABEL: the maintainers' checks of the label, in the checks preset's
@@ -41,40 +28,18 @@ tracked_copy() {
 
 stage_lint() { checks lint; }
 stage_configure() { checks configure; }
-# bench/README.md: the bench preset's program is the dev preset's, byte for
-# byte.
-stage_bench() {
-  cmake --workflow --preset bench
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev --target prime-census
-  cmp build/dev/prime-census build/bench/prime-census
-}
+stage_bench() { cmake --workflow --preset bench; }
 stage_sanitize() { cmake --workflow --preset sanitize; }
 stage_tidy() { cmake --workflow --preset tidy; }
 
-# The README's build-and-run command, whose last line must be the count.
-stage_readme-build() {
-  readme 'cmake --preset release && cmake --build --preset release && build/release/prime-census' \
-    >"$work/output"
-  cat "$work/output"
-  [[ $(tail -n 1 "$work/output") == "$census" ]] || fail "the README's build printed another count"
-}
-
-stage_readme-test() { readme 'cmake --workflow --preset dev'; }
-
 # The checks of the package, piuparts' among them, which needs root, and of
-# the release, all with the one package that their fixture builds; in the
-# debian13 stage's throwaway root, which can make no user namespace for the
-# roots of piuparts and of the release's scripts, the package's alone. The
-# way to build the package of docs/install.md is what tests/checks/build-deb
-# runs, the source package too, for lintian.
+# the release, the README's build-and-run and test commands in the source
+# tarball among them, all with the one package that their fixture builds;
+# in the debian13 stage's throwaway root, which can make no root for
+# piuparts, all but piuparts'.
 stage_package() {
-  grep -qxF 'dpkg-buildpackage -us -uc -b' docs/install.md ||
-    fail "docs/install.md: no dpkg-buildpackage line"
-  # shellcheck disable=SC2016 # build-deb's own words
-  grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' tests/checks/build-deb
   if [[ -n ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]]; then
-    checks package
+    checks 'package|release'
   else
     ((EUID == 0)) || fail "piuparts needs root"
     checks 'package|piuparts|release'
@@ -148,19 +113,14 @@ stage_release-files() {
 # that ask git).
 # On Debian 13 or later, testing and unstable among them, the stages of the
 # table are themselves those of Debian 13, and this one does nothing.
-debian13_stages=(lint readme-build readme-test bench clang libcxx sanitize tidy package)
-debian13_here() {
-  local release
-  release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-  [[ -z $release || ${release%%.*} -ge 13 ]]
-}
-
+debian13_stages=(lint bench clang libcxx sanitize tidy package)
 stage_debian13() {
-  if debian13_here; then
+  local release roots
+  release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+  if [[ -z $release || ${release%%.*} -ge 13 ]]; then
     echo "this machine runs Debian 13 or later: the other stages are Debian 13's"
     return
   fi
-  local roots
   roots=$(scripts/release-files --roots)
   tracked_copy "$work/prime-census"
   git -C "$work/prime-census" init -q

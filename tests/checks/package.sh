@@ -85,6 +85,13 @@ versions() {
 
 build() {
   local changes binary debs tests
+  # The way to build the package of docs/install.md is what build-deb runs,
+  # the source package too, for lintian.
+  grep -qxF 'dpkg-buildpackage -us -uc -b' docs/install.md ||
+    fail "docs/install.md: no line dpkg-buildpackage -us -uc -b"
+  # shellcheck disable=SC2016 # build-deb's own words
+  grep -qF 'dpkg-buildpackage -us -uc "${@:3}"' tests/checks/build-deb ||
+    fail "tests/checks/build-deb runs dpkg-buildpackage otherwise"
   # Nothing of an earlier build may pass for this one's.
   rm -rf "$folder"
   tests/checks/build-deb . "$folder"

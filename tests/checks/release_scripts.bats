@@ -10,6 +10,7 @@ setup() {
 }
 
 @test "debian-root run gives the command in the root its words as they are" {
+  unshare --map-root-user true 2>/dev/null || skip "no user namespace can be made here"
   # A root of this machine's bash, env, mkdir and printf, and their libraries.
   mkdir -p root/usr/bin root/tmp in
   for program in bash env mkdir printf; do
