@@ -9,6 +9,8 @@ setup() {
   # The runtimes that the portable program links, by a file of each: the C
   # library's start-up code, GCC's, and the C++ library, which is linked in.
   runtimes=(Scrt1.o crtbeginS.o libstdc++.a)
+  # the native ones: a root that cross-builds may hold a foreign libc6-dev too
+  arch=$(dpkg --print-architecture)
 }
 
 # A program that uses the C++ library as the real one does, linked as the
@@ -45,7 +47,7 @@ package_of() {
   [ "$status" -eq 0 ]
   for file in "${runtimes[@]}"; do
     package=$(package_of "$file")
-    fields=$(dpkg-query -W -f='${Version} ${source:Package} ${source:Version}' "$package")
+    fields=$(dpkg-query -W -f='${Version} ${source:Package} ${source:Version}' "$package:$arch")
     line=$(awk -F'\t' -v package="$package" '$1 == package' <<<"$output" | tr '\t' ' ')
     echo "$file, of $package: $line"
     # its own source package is the source of its code
@@ -61,7 +63,7 @@ package_of() {
     package=$(package_of "$file")
     cmp "notices/$package/copyright" "/usr/share/doc/$package/copyright"
     source=$(dpkg-query -W -f='${Version}, from source ${source:Package} ${source:Version}' \
-      "$package")
+      "$package:$arch")
     line=$(awk -v package="$package" '$1 == package' notices/SOURCES)
     echo "$file, of $package: $line"
     [[ $line == "$package $source: "*"$file"* ]]
