@@ -127,6 +127,6 @@ stage_debian13() {
   git -C "$work/prime-census" add -A
   git -C "$work/prime-census" -c user.name=CI -c user.email=ci@localhost commit -qm "work tree"
   scripts/debian-root run "$(grep /trixie- <<<"$roots")" "$work/prime-census" "$work/out" \
-    env CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 \
+    env CI=true CI_STAGE_PREFIX="Debian 13: " PRIME_CENSUS_THROWAWAY_ROOT=1 PRIME_CENSUS_WERROR=ON \
     bash -c '.ci/run "$@" && cmake --workflow --preset portable' bash "${debian13_stages[@]}"
 }
