@@ -38,12 +38,10 @@ stage_tidy() { cmake --workflow --preset tidy; }
 # in the debian13 stage's throwaway root, which can make no root for
 # piuparts, all but piuparts'.
 stage_package() {
-  if [[ -n ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]]; then
-    checks 'package|release'
-  else
-    ((EUID == 0)) || fail "piuparts needs root"
-    checks 'package|piuparts|release'
-  fi
+  local labels='package|piuparts|release'
+  [[ -z ${PRIME_CENSUS_THROWAWAY_ROOT:-} ]] || labels='package|release'
+  [[ $labels != *piuparts* ]] || ((EUID == 0)) || fail "piuparts needs root"
+  checks "$labels"
 }
 
 # Two builds of the package from the tracked files, tests included, whose
@@ -67,9 +65,9 @@ stage_fuzz() { cmake --workflow --preset fuzz; }
 # git does not track and a preset's tree configured otherwise, as a
 # developer may leave them, in another time zone, with the caller's
 # compilers first on the PATH, flags, tools' options and release-files' own
-# variables set, and git's settings in HOME. The SPDX document passes SPDX's
-# own validator, pyspdxtools, which Debian has in unstable only: in a
-# throwaway root of unstable.
+# variables set, and git's settings in HOME and in the clone's repository.
+# The SPDX document passes SPDX's own validator, pyspdxtools, which Debian
+# has in unstable only: in a throwaway root of unstable.
 stage_release-files() {
   local again validator
   git clone -q . "$work/clone"
@@ -79,7 +77,8 @@ stage_release-files() {
   echo "# Draft" >"$work/clone/docs/DRAFT.md"
   env -C "$work/clone" cmake --preset portable -DPRIME_CENSUS_HARDENING=OFF >/dev/null
   mkdir "$work/bin" "$work/home"
-  printf '[tar "tar.gz"]\n\tcommand = gzip -c -1\n' >"$work/home/.gitconfig"
+  printf '[tar "tar.gz"]\n\tcommand = gzip -c -1\n[core]\n\tautocrlf = true\n' |
+    tee -a "$work/clone/.git/config" >"$work/home/.gitconfig"
   printf '#!/bin/sh\nexit 1\n' >"$work/bin/c++"
   chmod +x "$work/bin/c++"
   ln -s c++ "$work/bin/g++"

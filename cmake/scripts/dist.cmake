@@ -1,8 +1,8 @@
-# Makes the source tarball with git archive: what is committed at HEAD,
-# below PREFIX/ (the tarball's name less .tar.gz), every file rw-r--r-- or
-# rwxr-xr-x and dated with the commit. A tracked file that has changes not
-# committed stops it, since the tarball, named after the release, would not
-# hold them.
+# Makes the source tarball with git archive: what is committed at HEAD, below
+# PREFIX/ (the tarball's name less .tar.gz), every file rw-r--r-- or rwxr-xr-x,
+# dated with the commit, with git's own gzip and line ends as committed,
+# whatever the settings. A tracked file with changes not committed stops it:
+# the tarball, named after the release, would not hold them.
 # cmake -DSOURCE_DIR=... -DTARBALL=.../NAME.tar.gz -P dist.cmake
 find_program(GIT git)
 if(GIT)
@@ -22,6 +22,7 @@ if(NOT changed STREQUAL "")
 endif()
 get_filename_component(prefix ${TARBALL} NAME)
 string(REGEX REPLACE "\\.tar\\.gz$" "" prefix ${prefix})
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=0022 archive --format=tar.gz
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=0022 -c core.autocrlf=false
+                        -c "tar.tar.gz.command=git archive gzip" archive --format=tar.gz
                         --prefix=${prefix}/ -o ${TARBALL} HEAD COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "Source tarball: ${TARBALL}")
